@@ -1,0 +1,145 @@
+// The in-memory model of one loaded class file, and every operation that
+// works on one class: reading (class_reader.cpp, constant_pool.cpp), the
+// bytecode walker (shrink/), member removal and the constant sweep (shrink/),
+// renaming and reference fix-up (rename/), and writing (writer/).
+#ifndef PARVELA_CLASSFILE_CLASS_FILE_H
+#define PARVELA_CLASSFILE_CLASS_FILE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classfile/attribute.h"
+#include "classfile/class_stream.h"
+#include "classfile/constant_entry.h"
+#include "classfile/cursor_list.h"
+#include "classfile/member.h"
+
+class NameGenerator;
+
+enum AccessFlag {
+  AccPublic = 0x0001,
+  AccPrivate = 0x0002,
+  AccProtected = 0x0004,
+  AccStatic = 0x0008,
+  AccFinal = 0x0010,
+  AccTransient = 0x0080,
+  AccNative = 0x0100,
+  AccInterface = 0x0200,
+  AccAbstract = 0x0400,
+  AccModule = 0x8000,
+};
+
+class ClassFile : public ListElement {
+ public:
+  ClassFile();
+  ~ClassFile() override;
+
+  // --- model ---------------------------------------------------------------
+  int isAbstract = 0;
+  std::vector<ConstantEntry*> pool;
+  int accessFlags = 0;
+  CursorList attributes;
+  CursorList constants;
+  ClassStream stream;
+  CursorList fields;
+  // The path without its suffix, as named in messages and listings.
+  std::string path;
+  // The suffix the file really has (".class", or the same in other case).
+  std::string suffix = ".class";
+  std::vector<ConstantEntry*> interfaces;
+  int interfaceCount = 0;
+  CursorList methods;
+  int hasNative = 0;
+  int poolCount = 0;
+  int64_t oldSize = 0;
+  int64_t newSize = 0;
+  int keepMask = 5;
+  int isSerializable = 0;
+  ConstantEntry* superClass = nullptr;
+  ConstantEntry* thisClass = nullptr;
+  int minorVersion = 0;
+  int majorVersion = 0;
+  // A module descriptor (module-info): read to check it, never changed.
+  bool isModule = false;
+  // Loaded in final mode ("-f"), decided at construction like keepMask.
+  bool finalMode = false;
+
+  std::string fileName() const { return path + suffix; }
+  std::string_view className() const { return thisClass->first->text(); }
+
+  // --- reading -------------------------------------------------------------
+  // Reads path + suffix; false when the file cannot be opened.
+  bool read(const std::string& path, const std::string& suffix = ".class");
+  // Reads from bytes in memory; `path` names the class in messages.
+  void readFrom(std::vector<uint8_t> bytes, const std::string& path);
+  void readConstantPool();
+  void readMembers(CursorList& list);
+  void readAttributes(CursorList& list, int keepExceptions);
+  ConstantEntry* findOrAddUtf8(std::string_view text);
+  ConstantEntry* findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor);
+
+  // --- bytecode walker -----------------------------------------------------
+  void walkCode(uint8_t* code, uint32_t codeLength, int delta);
+  void remapCode(uint8_t* code, uint32_t codeLength);
+  void countReference(int index, int delta);
+  // Counts (+1/-1) every pool reference held by an attribute's body.
+  void countAttribute(Attribute& attribute, int delta);
+  // Rewrites every pool index in an attribute's body to the new numbering.
+  void remapAttribute(Attribute& attribute);
+
+  // --- shrinking -----------------------------------------------------------
+  void pinSerializable();
+  void pinLibraryOverrides();
+  void removeUnused();
+  void removeUnusedMembers(CursorList& list, int isFields);
+  int countInheritedNamesakes(Member* member, int isFields);
+  void releaseAttributes(CursorList& list);
+  int sweepConstants();
+  // True when the member's access keeps it from removal and renaming.
+  bool isProtectedByAccess(const Member* member) const;
+  // The loaded superclass, or null.
+  ClassFile* loadedSuperclass() const;
+
+  // --- renaming ------------------------------------------------------------
+  void renameMembers();
+  void renameList(CursorList& list, NameGenerator& generator);
+  void fixReferences();
+
+  // --- writing -------------------------------------------------------------
+  // Writes the class into stream.written(); returns the number of bytes.
+  void writeTo(ClassStream& out);
+  void write(const std::string& path);
+  void writeMembers(ClassStream& out, CursorList& list);
+  void writeAttributes(ClassStream& out, CursorList& list);
+  void writeIndex(ClassStream& out, const ConstantEntry* entry);
+
+  [[noreturn]] void malformed(const std::string& what) const;
+
+  // Entry at a pool index as read, checked: in range, not an empty slot, and
+  // (when `acceptedTags` is not 0) of one of the tags whose bit is set.
+  ConstantEntry* entryAt(int index, uint32_t acceptedTags, const char* what) const;
+
+ private:
+  void readClassBody();
+  void resolvePool();
+  void readCode(Attribute& attribute, const uint8_t* body, uint32_t length);
+  void readStackMapTable(const uint8_t* body, uint32_t length);
+  void validateCode(const uint8_t* code, uint32_t codeLength);
+  void readRecord(Attribute& attribute, const uint8_t* body, uint32_t length);
+  void checkIndexList(const uint8_t* body, uint32_t length, uint32_t acceptedTags, bool allowZero, const char* what);
+  void markCrossClassUses();
+  void countCodeBodies();
+  ConstantEntry* newEntry(int tag);
+
+  // Every entry ever made for this class, swept ones included; freed with
+  // the class.
+  std::vector<std::unique_ptr<ConstantEntry>> entryStore;
+};
+
+// Bit for a tag in an accepted-tags mask.
+constexpr uint32_t tagBit(int tag) { return 1u << tag; }
+
+#endif

@@ -1,0 +1,31 @@
+// A field or a method of a loaded class.
+#ifndef PARVELA_CLASSFILE_MEMBER_H
+#define PARVELA_CLASSFILE_MEMBER_H
+
+#include <string>
+
+#include "classfile/attribute.h"
+#include "classfile/cursor_list.h"
+
+class ConstantEntry;
+
+class Member : public ListElement {
+ public:
+  ~Member() override;
+
+  int accessFlags = 0;
+  ConstantEntry* name = nullptr;
+  // The name entry from before renaming; null while not renamed.
+  ConstantEntry* oldName = nullptr;
+  ConstantEntry* descriptor = nullptr;
+  CursorList attributes;
+  // In final mode: a protected method that may override a method of a class
+  // that is not loaded, so it keeps its place and its name.
+  bool libraryOverride = false;
+
+  // Points the member at the Utf8 entry `entry` of its own class and prints
+  // the listing line.
+  void rename(const std::string& path, ConstantEntry* entry);
+};
+
+#endif

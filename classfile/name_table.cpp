@@ -1,0 +1,26 @@
+#include "classfile/name_table.h"
+
+#include <cstring>
+
+NameTable nameTable;
+
+NameRecord* NameTable::lookup(std::string_view text, bool insert) {
+  auto found = index.find(text);
+  if (found != index.end()) return found->second;
+  if (!insert) return nullptr;
+  std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+  if (!text.empty()) std::memcpy(copy.get(), text.data(), text.size());
+  copy[text.size()] = '\0';
+  auto record = std::make_unique<NameRecord>(copy.get(), text.size());
+  NameRecord* result = record.get();
+  texts.push_back(std::move(copy));
+  records.push_back(std::move(record));
+  index.emplace(result->view(), result);
+  return result;
+}
+
+void NameTable::reset() {
+  index.clear();
+  records.clear();
+  texts.clear();
+}

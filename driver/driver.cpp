@@ -1,0 +1,96 @@
+#include "driver/driver.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <strings.h>
+
+#include "classfile/class_file.h"
+#include "driver/fatal.h"
+#include "driver/globals.h"
+#include "driver/registry.h"
+#include "rename/name_generator.h"
+#include "shrink/superclass_chain.h"
+#include "writer/staged_output.h"
+
+namespace {
+
+const char* const usageLines[] = {
+    "Usage: parvela [option...] [class-file...]\n",
+    "\nOptions:\n",
+    "-f\tfinal executable (files will not be imported in later compilations)\n",
+    "-l\toutput listing of changes\n",
+    "-n$\tgenerate $ prefixed names instead of unicode\n",
+    "-nof\tturn off effect of -f (-nof is default)\n",
+    "\nExample: process all files in current directory and subdirectories\n",
+    "  c:\\parvela\\parvela .\n",
+    "Example: process current directory only, list changes\n",
+    "  c:\\parvela\\parvela -l *.class\n",
+};
+
+bool isOption(const char* argument, const char* option) { return strcasecmp(argument, option) == 0; }
+
+}  // namespace
+
+void runPasses() {
+  checkSuperclassChains();
+  for (ClassFile* c : elementsOf<ClassFile>(classes)) c->pinLibraryOverrides();
+
+  classes.rewind();
+  while (ClassFile* c = nextOf<ClassFile>(classes)) {
+    c->pinSerializable();
+    c->removeUnused();
+  }
+
+  classes.rewind();
+  while (ClassFile* c = nextOf<ClassFile>(classes)) c->renameMembers();
+
+  classes.rewind();
+  while (ClassFile* c = nextOf<ClassFile>(classes)) {
+    c->fixReferences();
+    c->write(c->path);
+    ++processedCount;
+    totalOldSize += c->oldSize;
+    totalNewSize += c->newSize;
+  }
+  commitStagedFiles();
+}
+
+int runParvela(int argc, char** argv) {
+  std::set_new_handler([] { outOfMemory(); });
+  std::printf("Parvela 1.0 - makes Java class files smaller\n");
+  totalOldSize = 0;
+  totalNewSize = 0;
+  if (argc < 2) {
+    for (const char* line : usageLines) std::printf("%s", line);
+    return 0;
+  }
+
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (isOption(argument, "-d")) {
+      listingLevel = 2;
+    } else if (isOption(argument, "-f")) {
+      finalMode = 1;
+    } else if (isOption(argument, "-l")) {
+      listingLevel = 1;
+    } else if (isOption(argument, "-n$")) {
+      fieldNames.useDollarNames();
+      methodNames.useDollarNames();
+    } else if (isOption(argument, "-nof")) {
+      finalMode = 0;
+    } else if (argument[0] == '-') {
+      // unknown options are ignored
+    } else {
+      scanPath(argument);
+    }
+  }
+
+  runPasses();
+
+  if (totalOldSize != 0)
+    std::printf("Processed %d class files; %lld/%lld = %d%% reduction\n", processedCount,
+                static_cast<long long>(totalNewSize), static_cast<long long>(totalOldSize),
+                reductionPercent(totalNewSize, totalOldSize));
+  return 0;
+}

@@ -1,0 +1,22 @@
+// Run-wide state: the options and the registry of loaded classes.
+#ifndef PARVELA_DRIVER_GLOBALS_H
+#define PARVELA_DRIVER_GLOBALS_H
+
+#include <cstdint>
+
+#include "classfile/cursor_list.h"
+
+// 0 quiet, 1 listing of changes ("-l"), 2 detailed listing ("-d").
+extern int listingLevel;
+// 1 after "-f", 0 after "-nof"; read when a class is constructed.
+extern int finalMode;
+extern int64_t totalOldSize;
+extern int64_t totalNewSize;
+extern int processedCount;
+// The registry of loaded classes, in load order.
+extern CursorList classes;
+
+// 100 minus the truncated quotient of 100 x newSize by oldSize.
+int reductionPercent(int64_t newSize, int64_t oldSize);
+
+#endif

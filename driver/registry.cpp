@@ -1,0 +1,79 @@
+#include "driver/registry.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "classfile/class_file.h"
+#include "classfile/name_table.h"
+#include "driver/fatal.h"
+#include "driver/globals.h"
+#include "platform/directory_search.h"
+
+namespace {
+
+bool endsWithClassSuffix(const std::string& name) {
+  static const char suffix[] = ".class";
+  if (name.size() <= 6) return false;
+  for (size_t i = 0; i < 6; ++i) {
+    char c = name[name.size() - 6 + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+// Returns the number of class files loaded plus subdirectories descended into.
+int scan(const std::string& argument) {
+  const std::string pattern = argument == "." ? "*.*" : argument;
+  DirectorySearch search;
+  if (!search.start(pattern) && !search.start(pattern + ".class")) return 0;
+
+  const size_t slash = argument.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : argument.substr(0, slash + 1);
+  int count = 0;
+  do {
+    const DirectoryEntry& entry = search.entry();
+    const std::string full = directory + entry.name;
+    if (entry.isDirectory && entry.name[0] != '.') {
+      // Links to directories could lead back into the tree or out of it.
+      if (entry.isSymbolicLink) continue;
+      const std::string subPattern = full + "/*.*";
+      if (scan(subPattern) == 0) std::printf("No class file found in %s\n", subPattern.c_str());
+      ++count;
+    } else if (!entry.isDirectory && endsWithClassSuffix(entry.name)) {
+      loadClass(full.substr(0, full.size() - 6), full.substr(full.size() - 6));
+      ++count;
+    }
+  } while (search.next());
+  search.close();
+  return count;
+}
+
+}  // namespace
+
+void scanPath(const std::string& argument) {
+  // "dir/" names the directory "dir".
+  std::string trimmed = argument;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  if (scan(trimmed) == 0) std::printf("No class file found in %s\n", argument.c_str());
+}
+
+void loadClass(const std::string& path, const std::string& suffix) {
+  auto loaded = std::make_unique<ClassFile>();
+  if (!loaded->read(path, suffix)) {
+    std::printf("Could not read %s\n", path.c_str());
+    exitWithFailure();
+  }
+  // A module descriptor has nothing to shrink; it is left as it is.
+  if (loaded->isModule) return;
+  loaded->thisClass->first->nameRecord->definingClass = loaded.get();
+
+  classes.rewind();
+  while (ClassFile* registered = nextOf<ClassFile>(classes)) {
+    if (registered->thisClass->first->sameText(*loaded->thisClass->first)) {
+      classes.removeCurrent();
+      delete registered;
+    }
+  }
+  classes.append(loaded.release());
+}

@@ -1,0 +1,16 @@
+// Finding the class files named on the command line and keeping the
+// registry of loaded classes.
+#ifndef PARVELA_DRIVER_REGISTRY_H
+#define PARVELA_DRIVER_REGISTRY_H
+
+#include <string>
+
+// Loads every class file that the argument names or leads to: a class file,
+// a class name without its suffix, a wildcard pattern, a directory (searched
+// with its subdirectories) or ".". Warns when it finds none.
+void scanPath(const std::string& argument);
+// Reads the class file path + suffix and enters it in the registry, where it
+// replaces an earlier class of the same name.
+void loadClass(const std::string& path, const std::string& suffix = ".class");
+
+#endif

@@ -1,0 +1,63 @@
+// Giving renamable fields and methods short generated names.
+//
+// The replacement belongs to the name text, not to the member: the first
+// class (in registry order) that renames a text decides its new name, and
+// every renamable member with that text in any class gets the same one. So
+// overriding methods keep overriding each other and overloads stay overloads.
+// A generated name is handed out only if it occurs nowhere as a text of the
+// loaded classes and was not handed to another text before: two different
+// texts never end up with one name.
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+
+#include "classfile/class_file.h"
+#include "classfile/name_table.h"
+#include "driver/globals.h"
+#include "rename/name_generator.h"
+#include "rename/rename_state.h"
+
+namespace {
+std::unordered_set<std::string> handedOut;
+}
+
+void resetRenameState() { handedOut.clear(); }
+
+void ClassFile::renameMembers() {
+  renameList(fields, fieldNames);
+  if (hasNative == 0) renameList(methods, methodNames);
+  fieldNames.synchronize(methodNames);
+}
+
+void ClassFile::renameList(CursorList& list, NameGenerator& generator) {
+  for (Member* member : elementsOf<Member>(list)) {
+    if (member->accessFlags & (keepMask | AccNative)) continue;
+    if (member->libraryOverride) continue;
+    if (member->name->length > 0 && member->name->bytes[0] == '<') continue;
+    if (member->name->length <= 2) continue;
+    NameRecord* record = member->name->nameRecord;
+    if (record->pinned) continue;
+    if (record->newName.empty()) {
+      char buffer[NameGenerator::nameBufferSize];
+      do {
+        generator.nextName(buffer);
+      } while (nameTable.lookup(buffer, false) != nullptr || handedOut.count(buffer) != 0);
+      record->newName = buffer;
+      handedOut.insert(record->newName);
+    }
+    member->rename(path, findOrAddUtf8(record->newName));
+  }
+}
+
+void Member::rename(const std::string& path, ConstantEntry* entry) {
+  oldName = name;
+  name->addRef(-1);
+  name = entry;
+  entry->addRef(1);
+  if (listingLevel >= 1) {
+    std::string_view before = oldName->text();
+    std::string_view after = entry->text();
+    std::printf("Renamed %s %.*s to %.*s\n", path.c_str(), static_cast<int>(before.size()), before.data(),
+                static_cast<int>(after.size()), after.data());
+  }
+}

@@ -1,0 +1,37 @@
+// In final mode protected members may be removed and renamed, which is only
+// sound when every class that could call them is loaded. A protected method
+// of a class whose superclass chain leaves the loaded classes (other than at
+// java/lang/Object) may override a method of that library class and be
+// called by it; finalize and clone override Object's own protected methods.
+// Such methods keep their place and their name.
+#include "classfile/class_file.h"
+#include "classfile/name_table.h"
+
+namespace {
+bool extendsLibraryClass(const ClassFile* start) {
+  for (const ClassFile* c = start; c->superClass != nullptr;) {
+    const ConstantEntry* name = c->superClass->first;
+    const ClassFile* loaded = name->nameRecord->definingClass;
+    if (loaded == nullptr) return !name->equalsText("java/lang/Object");
+    c = loaded;
+  }
+  return false;
+}
+
+bool overridesObjectMethod(const Member* method) {
+  return (method->name->equalsText("finalize") && method->descriptor->equalsText("()V")) ||
+         (method->name->equalsText("clone") && method->descriptor->equalsText("()Ljava/lang/Object;"));
+}
+}  // namespace
+
+void ClassFile::pinLibraryOverrides() {
+  if (!finalMode) return;  // outside final mode protected members are kept anyway
+  const bool library = extendsLibraryClass(this);
+  for (Member* method : elementsOf<Member>(methods)) {
+    if (!(method->accessFlags & AccProtected)) continue;
+    if (library || overridesObjectMethod(method)) {
+      method->libraryOverride = true;
+      method->name->nameRecord->pinned = 1;
+    }
+  }
+}

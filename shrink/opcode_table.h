@@ -1,0 +1,44 @@
+// The one table of bytecode instructions that every walk over method code
+// uses: how long each instruction is and whether a constant-pool index
+// follows the opcode, how wide it is, and what kind of constant it must name.
+#ifndef PARVELA_SHRINK_OPCODE_TABLE_H
+#define PARVELA_SHRINK_OPCODE_TABLE_H
+
+#include <array>
+#include <cstdint>
+
+enum class OperandKind : uint8_t {
+  None,
+  Loadable,        // ldc, ldc_w: Integer, Float, String, Class, MethodHandle, MethodType, Dynamic
+  WideLoadable,    // ldc2_w: Long, Double, Dynamic
+  Field,           // Fieldref
+  Method,          // Methodref
+  AnyMethod,       // Methodref or InterfaceMethodref
+  InterfaceMethod, // InterfaceMethodref
+  Class,           // Class
+  InvokeDynamic,   // InvokeDynamic
+};
+
+struct OpcodeInfo {
+  // Total length with the opcode; 0 for the variable-length instructions
+  // (tableswitch, lookupswitch, wide).
+  uint8_t length;
+  // Width of the pool index right after the opcode: 0, 1 or 2 bytes.
+  uint8_t indexWidth;
+  OperandKind kind;
+};
+
+extern const std::array<OpcodeInfo, 256> opcodeTable;
+
+enum Opcode : uint8_t {
+  OpLdc = 18,
+  OpIinc = 132,
+  OpTableswitch = 170,
+  OpLookupswitch = 171,
+  OpWide = 196,
+};
+
+// Tags a pool index of this operand kind may name, as a tag bit mask.
+uint32_t acceptedTags(OperandKind kind);
+
+#endif

@@ -1,0 +1,37 @@
+// Keeping what Java serialization finds by name.
+//
+// In a serializable class (one that implements java/io/Serializable itself
+// or through loaded superclasses) the stream names the non-static,
+// non-transient fields, and the runtime looks up serialVersionUID,
+// serialPersistentFields and the hook methods by name. Those names are
+// pinned (never renamed, anywhere) and given a keep reason (never removed).
+#include "classfile/class_file.h"
+#include "classfile/name_table.h"
+
+namespace {
+void keepName(Member* member) {
+  member->name->nameRecord->pinned = 1;
+  member->name->nameRecord->useCount += 1;
+}
+
+bool isSerializationMethod(std::string_view name) {
+  return name == "readObject" || name == "writeObject" || name == "readObjectNoData" || name == "readResolve" ||
+         name == "writeReplace";
+}
+}  // namespace
+
+void ClassFile::pinSerializable() {
+  const ClassFile* c = this;
+  while (c != nullptr && c->isSerializable == 0) c = c->loadedSuperclass();
+  if (c != nullptr) isSerializable = 1;
+  if (isSerializable == 0) return;
+
+  for (Member* method : elementsOf<Member>(methods))
+    if (isSerializationMethod(method->name->text())) keepName(method);
+  for (Member* field : elementsOf<Member>(fields)) {
+    std::string_view name = field->name->text();
+    if ((field->accessFlags & (AccStatic | AccTransient)) == 0 || name == "serialVersionUID" ||
+        name == "serialPersistentFields")
+      keepName(field);
+  }
+}

@@ -1,0 +1,53 @@
+// Loading hand-made class files in-process for unit tests, with fatal errors
+// turned into exceptions.
+#ifndef PARVELA_TESTS_SUPPORT_LOADED_CLASS_H
+#define PARVELA_TESTS_SUPPORT_LOADED_CLASS_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classfile/class_file.h"
+#include "classfile/name_table.h"
+#include "driver/fatal.h"
+
+struct FatalError {
+  std::string message;
+};
+
+// Resets the run-wide name table and makes fatal throw FatalError.
+class ClassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nameTable.reset();
+    setFatalHook([](const std::string& message) { throw FatalError{message}; });
+  }
+  void TearDown() override {
+    loaded.clear();
+    nameTable.reset();
+    setFatalHook(nullptr);
+  }
+
+  ClassFile* load(const std::vector<uint8_t>& bytes, const std::string& path = "T") {
+    loaded.push_back(std::make_unique<ClassFile>());
+    loaded.back()->readFrom(bytes, path);
+    loaded.back()->thisClass->first->nameRecord->definingClass = loaded.back().get();
+    return loaded.back().get();
+  }
+
+  // The message of the fatal error that reading `bytes` ends with, or "".
+  std::string loadError(const std::vector<uint8_t>& bytes) {
+    try {
+      load(bytes);
+    } catch (const FatalError& error) {
+      return error.message;
+    }
+    return "";
+  }
+
+  std::vector<std::unique_ptr<ClassFile>> loaded;
+};
+
+#endif

@@ -1,0 +1,109 @@
+// Writing a class back in the class-file format with its pool renumbered.
+//
+// The surviving entries are numbered 1, 2, 3, ... in list order (a Long or
+// Double takes two numbers). Entries that were read keep their relative
+// order and entries created by renaming come after all of them, so an entry
+// that was read never gets a larger index than it had: the one-byte operand
+// of ldc still fits. Every index inside the kept attributes, bytecode
+// operands included, is rewritten through the pool slots as read.
+#include <cstdio>
+
+#include "classfile/class_file.h"
+#include "driver/fatal.h"
+#include "driver/globals.h"
+#include "writer/staged_output.h"
+
+void ClassFile::writeIndex(ClassStream& out, const ConstantEntry* entry) { out.writeU2(entry->index1); }
+
+void ClassFile::writeTo(ClassStream& out) {
+  out.writeU4(0xCAFEBABE);
+  out.writeU2(minorVersion);
+  out.writeU2(majorVersion);
+
+  int counter = 0;
+  for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants)) {
+    entry->index1 = ++counter;
+    counter += entry->slots() - 1;
+  }
+  // constant_pool_count is a u2 holding the number of slots plus one.
+  if (counter + 1 > 0xFFFF) malformed("constant pool would exceed 65535 entries");
+  out.writeU2(counter + 1);
+
+  for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants)) {
+    out.writeU1(entry->tag);
+    switch (entry->tag) {
+      case TagUtf8:
+      case TagRawText:
+        out.writeU2(entry->length);
+        out.writeBytes(entry->bytes, entry->length);
+        break;
+      case TagInteger:
+      case TagFloat:
+      case TagLong:
+      case TagDouble:
+        out.writeBytes(entry->bytes, entry->length);
+        break;
+      case TagMethodHandle:
+        out.writeU1(entry->rawOperand);
+        writeIndex(out, entry->first);
+        break;
+      case TagDynamic:
+      case TagInvokeDynamic:
+        out.writeU2(entry->rawOperand);
+        writeIndex(out, entry->second);
+        break;
+      default:
+        writeIndex(out, entry->first);
+        if (entry->second) writeIndex(out, entry->second);
+        break;
+    }
+  }
+
+  out.writeU2(accessFlags);
+  writeIndex(out, thisClass);
+  if (superClass)
+    writeIndex(out, superClass);
+  else
+    out.writeU2(0);
+  out.writeU2(interfaceCount);
+  for (ConstantEntry* entry : interfaces) writeIndex(out, entry);
+  writeMembers(out, fields);
+  writeMembers(out, methods);
+  writeAttributes(out, attributes);
+}
+
+void ClassFile::writeMembers(ClassStream& out, CursorList& list) {
+  out.writeU2(list.count);
+  for (Member* member : elementsOf<Member>(list)) {
+    out.writeU2(member->accessFlags);
+    writeIndex(out, member->name);
+    writeIndex(out, member->descriptor);
+    writeAttributes(out, member->attributes);
+  }
+}
+
+void ClassFile::writeAttributes(ClassStream& out, CursorList& list) {
+  out.writeU2(list.count);
+  for (Attribute* attribute : elementsOf<Attribute>(list)) {
+    writeIndex(out, attribute->name);
+    out.writeU4(attribute->length);
+    if (attribute->value) {
+      writeIndex(out, attribute->value);
+    } else {
+      remapAttribute(*attribute);
+      out.writeBytes(attribute->data.data(), attribute->data.size());
+    }
+  }
+}
+
+void ClassFile::write(const std::string& classPath) {
+  stream.openWrite(classPath + suffix);
+  writeTo(stream);
+  newSize = static_cast<int64_t>(stream.position());
+  stageOutputFile(classPath, classPath + suffix, stream.written());
+  if (listingLevel >= 1)
+    std::printf("%s\t%lld -> %lld bytes\t%d%% reduction\n", classPath.c_str(), static_cast<long long>(oldSize),
+                static_cast<long long>(newSize), reductionPercent(newSize, oldSize));
+  stream.close();
+  std::vector<uint8_t>().swap(stream.written());
+}

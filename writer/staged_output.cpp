@@ -1,0 +1,102 @@
+#include "writer/staged_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+#include "driver/fatal.h"
+
+namespace {
+
+struct StagedFile {
+  std::string temporary;
+  std::string target;
+  std::string path;
+};
+
+std::vector<StagedFile> staged;
+
+// The file a name finally designates, so that writing through a symbolic
+// link replaces the link's destination and leaves the link in place.
+std::string resolveLinks(const std::string& fileName) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(fileName.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : fileName;
+}
+
+bool writeAll(int descriptor, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(descriptor, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += written;
+    count -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+void removeTemporaries() {
+  for (const StagedFile& file : staged) ::unlink(file.temporary.c_str());
+  staged.clear();
+}
+
+extern "C" void onSignal(int signalNumber) {
+  // Only unlink, which is safe in a signal handler, then die of the signal.
+  for (const StagedFile& file : staged) ::unlink(file.temporary.c_str());
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
+void installCleanup() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  setFatalCleanup(&removeTemporaries);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) std::signal(signalNumber, onSignal);
+}
+
+}  // namespace
+
+void stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes) {
+  installCleanup();
+  const std::string target = resolveLinks(fileName);
+  struct stat original;
+  const bool exists = ::stat(target.c_str(), &original) == 0;
+  // A file the user may not write is not replaced behind their back.
+  if (exists && ::access(target.c_str(), W_OK) != 0) fatal("Cannot write file " + path);
+
+  const size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temporary = directory + "." + base + ".tmp-XXXXXX";
+  const int descriptor = ::mkstemp(temporary.data());
+  if (descriptor < 0) fatal("Cannot write file " + path);
+  staged.push_back({temporary, target, path});
+
+  if (exists) ::fchmod(descriptor, original.st_mode & 07777);
+  const bool written = writeAll(descriptor, bytes.data(), bytes.size());
+  const bool closed = ::close(descriptor) == 0;
+  if (!written || !closed) fatal("File write error: " + fileName);
+}
+
+void commitStagedFiles() {
+  for (size_t i = 0; i < staged.size(); ++i) {
+    if (::rename(staged[i].temporary.c_str(), staged[i].target.c_str()) != 0) {
+      const std::string path = staged[i].path;
+      // The files before this one are already in place; the cleanup of
+      // fatal removes the temporary files from this one on.
+      staged.erase(staged.begin(), staged.begin() + static_cast<long>(i));
+      fatal("Cannot write file " + path);
+    }
+  }
+  staged.clear();
+}
+
+void discardStagedFiles() { removeTemporaries(); }
