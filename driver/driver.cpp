@@ -1,11 +1,14 @@
 #include "driver/driver.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <strings.h>
 
 #include "classfile/class_file.h"
+#include "classfile/name_table.h"
+#include "rename/rename_state.h"
 #include "driver/fatal.h"
 #include "driver/globals.h"
 #include "driver/registry.h"
@@ -32,7 +35,7 @@ bool isOption(const char* argument, const char* option) { return strcasecmp(argu
 
 }  // namespace
 
-void runPasses() {
+void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
   checkSuperclassChains();
   for (ClassFile* c : elementsOf<ClassFile>(classes)) c->pinLibraryOverrides();
 
@@ -48,12 +51,50 @@ void runPasses() {
   classes.rewind();
   while (ClassFile* c = nextOf<ClassFile>(classes)) {
     c->fixReferences();
-    c->write(c->path);
+    if (inMemory) {
+      ClassStream out;
+      out.openWrite(c->fileName());
+      c->writeTo(out);
+      c->newSize = static_cast<int64_t>(out.position());
+      inMemory->push_back(std::move(out.written()));
+    } else {
+      c->write(c->path);
+    }
     ++processedCount;
     totalOldSize += c->oldSize;
     totalNewSize += c->newSize;
   }
-  commitStagedFiles();
+  if (!inMemory) commitStagedFiles();
+}
+
+void resetRunState() {
+  resetRegistry();
+  nameTable.reset();
+  resetRenameState();
+  fieldNames = NameGenerator();
+  methodNames = NameGenerator();
+  totalOldSize = 0;
+  totalNewSize = 0;
+  processedCount = 0;
+}
+
+std::vector<std::vector<uint8_t>> shrinkInMemory(const std::vector<std::vector<uint8_t>>& classFiles) {
+  resetRunState();
+  std::vector<std::vector<uint8_t>> written;
+  try {
+    int number = 0;
+    for (const std::vector<uint8_t>& bytes : classFiles) {
+      auto loaded = std::make_unique<ClassFile>();
+      loaded->readFrom(bytes, "input" + std::to_string(number++));
+      registerClass(std::move(loaded));
+    }
+    runPasses(&written);
+  } catch (...) {
+    resetRunState();
+    throw;
+  }
+  resetRunState();
+  return written;
 }
 
 int runParvela(int argc, char** argv) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
@@ -10,6 +12,10 @@
 #include "platform/directory_search.h"
 
 namespace {
+
+// Registered classes by name. The keys are name-table texts, which stay in
+// place for the whole run.
+std::unordered_map<std::string_view, ClassFile*> classesByName;
 
 bool endsWithClassSuffix(const std::string& name) {
   static const char suffix[] = ".class";
@@ -64,16 +70,35 @@ void loadClass(const std::string& path, const std::string& suffix) {
     std::printf("Could not read %s\n", path.c_str());
     exitWithFailure();
   }
+  registerClass(std::move(loaded));
+}
+
+void registerClass(std::unique_ptr<ClassFile> loaded) {
   // A module descriptor has nothing to shrink; it is left as it is.
   if (loaded->isModule) return;
   loaded->thisClass->first->nameRecord->definingClass = loaded.get();
 
-  classes.rewind();
-  while (ClassFile* registered = nextOf<ClassFile>(classes)) {
-    if (registered->thisClass->first->sameText(*loaded->thisClass->first)) {
-      classes.removeCurrent();
-      delete registered;
+  // The index answers "is a class of this name registered?" without a walk
+  // over the registry; the walk is made only to unlink the one it found.
+  auto [slot, isNew] = classesByName.try_emplace(loaded->className(), loaded.get());
+  if (!isNew) {
+    classes.rewind();
+    while (ClassFile* registered = nextOf<ClassFile>(classes)) {
+      if (registered->thisClass->first->sameText(*loaded->thisClass->first)) {
+        classes.removeCurrent();
+        delete registered;
+      }
     }
+    slot->second = loaded.get();
   }
   classes.append(loaded.release());
+}
+
+void resetRegistry() {
+  classesByName.clear();
+  classes.rewind();
+  while (ClassFile* registered = nextOf<ClassFile>(classes)) {
+    classes.removeCurrent();
+    delete registered;
+  }
 }
