@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Console behaviour of the tool: usage, warnings, errors, listings.
+# Usage: run_console.sh <parvela> <case>; each case is one CTest test.
+set -uo pipefail
+tool=$(realpath "$1")
+case_name=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*"; exit 1; }
+# Runs the tool; output in $out, status in $status.
+run() { out=$("$tool" "$@"); status=$?; }
+expect_status() { [ "$status" -eq "$1" ] || fail "status $status, expected $1; output:"$'\n'"$out"; }
+expect_line() { grep -qxF -- "$1" <<<"$out" || fail "missing line [$1] in:"$'\n'"$out"; }
+expect_no_line() { ! grep -qF -- "$1" <<<"$out" || fail "unexpected [$1] in:"$'\n'"$out"; }
+compile() { javac --release 8 -g -d "$1" "${@:2}" || fail "javac failed"; }
+checksums() { find . -type f -print0 | sort -z | xargs -0 sha256sum; }
+
+banner='Parvela 1.0 - makes Java class files smaller'
+
+case "$case_name" in
+usage)
+  run
+  expect_status 0
+  expected=$(printf '%s\n' "$banner" 'Usage: parvela [option...] [class-file...]' '' 'Options:' \
+    '-f	final executable (files will not be imported in later compilations)' \
+    '-l	output listing of changes' '-n$	generate $ prefixed names instead of unicode' \
+    '-nof	turn off effect of -f (-nof is default)' '' \
+    'Example: process all files in current directory and subdirectories' '  c:\parvela\parvela .' \
+    'Example: process current directory only, list changes' '  c:\parvela\parvela -l *.class')
+  [ "$out" = "$expected" ] || fail "usage text differs:"$'\n'"$(diff <(echo "$expected") <(echo "$out"))"
+  ;;
+options-only)
+  run -l -F -nof -N$ -d - -unknown
+  expect_status 0
+  [ "$out" = "$banner" ] || fail "expected the banner alone, got:"$'\n'"$out"
+  ;;
+unreadable)
+  compile . "$here/Tiny.java"
+  ln -s missing-target Broken.class
+  before=$(checksums)
+  run Tiny.class Broken.class nothing-here
+  expect_status 1
+  expect_line "Could not read Broken"
+  expect_no_line "No class file found in nothing-here"
+  expect_no_line "Processed"
+  [ "$(checksums)" = "$before" ] || fail "an input changed"
+  ;;
+not-a-class)
+  echo "plain text" > Bad.class
+  compile . "$here/Tiny.java"
+  before=$(checksums)
+  run .
+  expect_status 1
+  expect_line "Error: Not a java .class file: Bad.class"
+  [ "$(checksums)" = "$before" ] || fail "an input changed"
+  ;;
+warnings)
+  mkdir empty sub sub/e && compile sub "$here/Tiny.java"
+  (cd empty && run .; expect_status 0; expect_line "No class file found in ."; [ "$(echo "$out" | wc -l)" -eq 2 ] || fail "$out")
+  run sub Nope
+  expect_status 0
+  expect_line "No class file found in sub/e/*.*"
+  grep -qxF "No class file found in sub" <<<"$out" && fail "warned for sub, which holds a class file"
+  expect_line "No class file found in Nope"
+  grep -q "^Processed 1 class files; " <<<"$out" || fail "expected one class processed:"$'\n'"$out"
+  ;;
+suffix-retry)
+  compile . "$here/Tiny.java" "$here/Listing.java"
+  mv Tiny.class Foo.class   # the class name does not matter for finding the file
+  mv Listing.class Upper.CLASS
+  run -l Foo Upper.CLASS
+  expect_status 0
+  grep -q "^Processed 2 class files; " <<<"$out" || fail "expected two classes processed:"$'\n'"$out"
+  grep -q "^Foo	" <<<"$out" || fail "no line for Foo"
+  grep -q "^Upper	" <<<"$out" || fail "no line for Upper"
+  [ -e Upper.class ] && fail "wrote Upper.class instead of Upper.CLASS"
+  listed=$(sed -n 's/^Upper	[0-9]* -> \([0-9]*\) bytes.*/\1/p' <<<"$out")
+  [ "$(stat -c %s Upper.CLASS)" = "$listed" ] || fail "Upper.CLASS not rewritten"
+  ;;
+listing-sizes)
+  compile . "$here/Tiny.java" "$here/Listing.java"
+  run -l Tiny.class Listing.class
+  expect_status 0
+  # Every per-file line: path, sizes as written, and 100 - floor(100*new/old).
+  total_old=0; total_new=0; files=0
+  while IFS=$'\t' read -r path sizes percent; do
+    old=${sizes% -> *}; new=${sizes#* -> }; new=${new% bytes}
+    [ "$new" -eq "$(stat -c %s "$path.class")" ] || fail "$path: listed $new bytes, file has $(stat -c %s "$path.class")"
+    [ "$percent" = "$(( 100 - 100 * new / old ))% reduction" ] || fail "$path: wrong percentage [$percent]"
+    total_old=$((total_old + old)); total_new=$((total_new + new)); files=$((files + 1))
+  done < <(grep -P '^\S+\t\d+ -> \d+ bytes\t-?\d+% reduction$' <<<"$out")
+  [ "$files" -eq 2 ] || fail "expected 2 size lines:"$'\n'"$out"
+  expect_line "Processed 2 class files; $total_new/$total_old = $(( 100 - 100 * total_new / total_old ))% reduction"
+  ;;
+listing-removal)
+  compile . "$here/Listing.java"
+  run -l Listing.class
+  expect_status 0
+  got=$(grep -v -P '\t' <<<"$out")
+  expected=$(printf '%s\n' "$banner" "Listing.unusedField unused" "Listing.unusedMethod unused" \
+    "Renamed Listing counter to À" "Renamed Listing calledOnlyByUnused to Á")
+  [ "$(head -n 5 <<<"$got")" = "$expected" ] || fail "listing differs:"$'\n'"$(diff <(echo "$expected") <(head -n 5 <<<"$got"))"
+  java -Xverify:all -cp . Listing | grep -qx listing || fail "processed class does not run"
+  ;;
+listing-detail)
+  compile . "$here/Listing.java"
+  run -d Listing.class
+  expect_status 0
+  got=$(grep -E '^(Removed|Listing\.|Renamed)' <<<"$out")
+  expected=$(cat "$here/listing-detail.expected")
+  [ "$got" = "$expected" ] || fail "detailed listing differs:"$'\n'"$(diff <(echo "$expected") <(echo "$got"))"
+  ;;
+same-class-twice)
+  mkdir a b
+  compile a "$here/Tiny.java"; compile b "$here/Tiny.java"
+  before_a=$(sha256sum a/Tiny.class)
+  run -l a b
+  expect_status 0
+  grep -q "^b/Tiny	" <<<"$out" || fail "b/Tiny not written:"$'\n'"$out"
+  expect_no_line "a/Tiny	"
+  grep -q "^Processed 1 class files" <<<"$out" || fail "expected one class processed: $out"
+  [ "$(sha256sum a/Tiny.class)" = "$before_a" ] || fail "a/Tiny.class was written"
+  ;;
+*)
+  fail "unknown case $case_name"
+  ;;
+esac
+echo "PASS: $case_name"
