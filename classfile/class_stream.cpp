@@ -1,6 +1,10 @@
 #include "classfile/class_stream.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "driver/fatal.h"
@@ -10,14 +14,29 @@ bool ClassStream::openRead(const std::string& name) {
   writing = false;
   offset = 0;
   input.clear();
-  FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return false;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) input.insert(input.end(), chunk, chunk + got);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return !failed;
+  // Non-blocking, so that a named pipe cannot stall the run; only a regular
+  // file is read.
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status;
+  bool ok = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  if (ok) {
+    input.resize(static_cast<size_t>(status.st_size));
+    size_t filled = 0;
+    for (;;) {
+      if (filled == input.size()) input.resize(input.size() + 65536);  // the file may have grown
+      const ssize_t got = ::read(descriptor, input.data() + filled, input.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ok = got == 0;
+        break;
+      }
+      filled += static_cast<size_t>(got);
+    }
+    input.resize(filled);
+  }
+  ::close(descriptor);
+  return ok;
 }
 
 void ClassStream::openMemory(std::vector<uint8_t> bytes, const std::string& name) {

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-NameTable nameTable;
+// Never destroyed: the records live until the process ends, and tearing
+// down a million of them at exit would only cost time.
+NameTable& nameTable = *new NameTable;
 
 NameRecord* NameTable::lookup(std::string_view text, bool insert) {
   auto found = index.find(text);

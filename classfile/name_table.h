@@ -54,6 +54,6 @@ class NameTable {
   std::vector<std::unique_ptr<char[]>> texts;
 };
 
-extern NameTable nameTable;
+extern NameTable& nameTable;
 
 #endif

@@ -87,15 +87,33 @@ void stageOutputFile(const std::string& path, const std::string& fileName, const
 }
 
 void commitStagedFiles() {
+  // Every input is first given a second name, so that if any replacement
+  // fails, the ones made before it can be undone.
+  std::vector<std::string> backups(staged.size());
+  auto undo = [&](size_t replaced) {
+    for (size_t i = 0; i < replaced; ++i)
+      if (!backups[i].empty()) ::rename(backups[i].c_str(), staged[i].target.c_str());
+    for (const std::string& backup : backups)
+      if (!backup.empty()) ::unlink(backup.c_str());
+  };
   for (size_t i = 0; i < staged.size(); ++i) {
-    if (::rename(staged[i].temporary.c_str(), staged[i].target.c_str()) != 0) {
-      const std::string path = staged[i].path;
-      // The files before this one are already in place; the cleanup of
-      // fatal removes the temporary files from this one on.
-      staged.erase(staged.begin(), staged.begin() + static_cast<long>(i));
-      fatal("Cannot write file " + path);
+    std::string backup = staged[i].temporary;
+    backup.replace(backup.rfind(".tmp-"), 5, ".old-");
+    if (::link(staged[i].target.c_str(), backup.c_str()) == 0) {
+      backups[i] = backup;
+    } else if (errno != ENOENT) {
+      undo(0);
+      fatal("Cannot write file " + staged[i].path);
     }
   }
+  for (size_t i = 0; i < staged.size(); ++i) {
+    if (::rename(staged[i].temporary.c_str(), staged[i].target.c_str()) != 0) {
+      undo(i);
+      fatal("Cannot write file " + staged[i].path);
+    }
+  }
+  for (const std::string& backup : backups)
+    if (!backup.empty()) ::unlink(backup.c_str());
   staged.clear();
 }
 

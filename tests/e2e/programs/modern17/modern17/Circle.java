@@ -1,0 +1,4 @@
+package modern17;
+
+public record Circle(Point center, int radius) implements Shape {
+}

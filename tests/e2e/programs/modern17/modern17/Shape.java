@@ -1,0 +1,4 @@
+package modern17;
+
+public sealed interface Shape permits Circle, Square, Group {
+}

@@ -1,0 +1,291 @@
+#!/usr/bin/env bash
+# End-to-end check of parvela on one Java program in one mode.
+#
+#   run_program.sh <parvela-binary> <program-dir> <mode>
+#
+# The program directory holds Java sources (packages in subdirectories), a
+# file "config" and optionally a file "checks".
+#
+# config, one key=value per line:
+#   main=<fully.qualified.Main>   class to run
+#   release=<8|11|17>             passed to javac --release
+#   modes=<mode> ...              modes the program is tested in; a mode is
+#                                 "default" (no options) or options joined
+#                                 by commas, e.g. "-f,-n$" runs "-f" "-n$"
+#
+# Steps: compile with javac -g into orig/, run it and record stdout and exit
+# status (stderr is kept out of the comparison, since stack traces carry
+# file names and line numbers that processing legitimately changes); copy
+# orig/ to proc/, run "parvela <options> ." inside proc/ (must exit 0), run
+# the processed program with -Xverify:all, and require the same stdout and
+# exit status. The class files in proc/ must also be smaller in total than
+# those in orig/. Finally every line of "checks" that applies to the mode is
+# evaluated against javap output of the processed classes.
+#
+# checks, one assertion per line ("#" starts a comment line):
+#   <kind> <modes> <class-file> [arguments]
+# <modes> is "*" or a "|"-separated list of modes the line applies to;
+# <class-file> is relative to the output directory, e.g. pkg/Foo.class.
+# Members are read from "javap -p" declaration lines. A member's name is the
+# word before "(" (methods) or the last word (fields); constructors show as
+# the qualified class name and the static initializer as "<clinit>". A
+# member's shape is its declaration line with the name replaced by "*" and
+# without the final ";", e.g. "private static int *(long, char)". Shapes
+# include generic types only while the Signature attribute exists, so shape
+# checks should name members without generic types.
+#
+#   member-present <modes> <class> <name>     a member with that name exists
+#   shape-present  <modes> <class> <shape>    a member with that shape exists
+#   shape-absent   <modes> <class> <shape>    no member has that shape
+#   shapes-unchanged <modes> <class>          the processed class has the same
+#                                             shapes as the original (nothing
+#                                             removed; renaming allowed)
+#   renamed <modes> <class> <style> <shape>   the one member with that shape
+#                                             has a new name of <style>:
+#                                             "letter" (only two-byte
+#                                             non-ASCII characters) or
+#                                             "dollar" (starting with "$")
+#   attribute-present <modes> <class> <Attr>  "javap -v -p" shows an <Attr>
+#   attribute-absent <modes> <class> <Attr>   "javap -v -p" shows no <Attr>
+#   sourcefile-is-class <modes> <class>       SourceFile names the class's own
+#                                             internal name, e.g. "pkg/Foo"
+#
+# Checks that claim something is gone first require it in the original
+# classes, so a misspelt name or shape fails instead of passing vacuously.
+#
+# Exit status: 0 when everything passed, 1 otherwise.
+
+set -u
+
+if [[ $# -ne 3 ]]; then
+    echo "usage: $0 <parvela-binary> <program-dir> <mode>" >&2
+    exit 1
+fi
+
+tool=$1
+program=$2
+mode=$3
+
+die() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+[[ -x $tool ]] || die "tool '$tool' is not an executable file"
+[[ -d $program ]] || die "program directory '$program' not found"
+[[ -f $program/config ]] || die "'$program/config' not found"
+tool=$(realpath "$tool")
+program=$(realpath "$program")
+name=$(basename "$program")
+
+config_value() {
+    sed -n "s/^$1=//p" "$program/config" | tail -n 1
+}
+main_class=$(config_value main)
+release=$(config_value release)
+modes=$(config_value modes)
+[[ -n $main_class ]] || die "config has no main="
+[[ -n $release ]] || die "config has no release="
+[[ " $modes " == *" $mode "* ]] || die "mode '$mode' is not listed in config modes='$modes'"
+
+options=()
+if [[ $mode != default ]]; then
+    IFS=, read -r -a options <<< "$mode"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || die "cannot enter $work"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+echo "== $name, mode $mode"
+
+# Compile.
+mapfile -t sources < <(cd "$program" && find . -name '*.java' | sort)
+[[ ${#sources[@]} -gt 0 ]] || die "no Java sources in $program"
+if ! (cd "$program" && javac --release "$release" -g -d "$work/orig" "${sources[@]}") > javac.log 2>&1; then
+    cat javac.log
+    die "javac failed"
+fi
+
+# Reference run.
+timeout 120 java -cp orig "$main_class" > orig.out 2> orig.err
+orig_status=$?
+[[ $orig_status -ne 124 ]] || die "original program timed out"
+echo "original program: exit status $orig_status, $(wc -l < orig.out) lines of output"
+
+# Process a copy.
+cp -R orig proc
+(cd proc && "$tool" "${options[@]}" .) > tool.out 2>&1
+tool_status=$?
+if [[ $tool_status -ne 0 ]]; then
+    cat tool.out
+    die "parvela${options[*]:+ ${options[*]}} . exited with status $tool_status"
+fi
+
+# Processed run.
+timeout 120 java -Xverify:all -cp proc "$main_class" > proc.out 2> proc.err
+proc_status=$?
+[[ $proc_status -ne 124 ]] || fail "processed program timed out"
+if ! diff -u --label original --label processed orig.out proc.out; then
+    fail "processed program printed different output"
+fi
+if [[ $proc_status -ne $orig_status ]]; then
+    fail "processed program exited with status $proc_status, original with $orig_status"
+fi
+if [[ $failures -gt 0 ]]; then
+    echo "--- stderr of the processed program (first 40 lines):"
+    head -n 40 proc.err
+    echo "---"
+fi
+
+# Size.
+class_bytes() {
+    find "$1" -name '*.class' -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }'
+}
+orig_size=$(class_bytes orig)
+proc_size=$(class_bytes proc)
+echo "class files: $orig_size bytes -> $proc_size bytes"
+if [[ $proc_size -ge $orig_size ]]; then
+    fail "processed class files are not smaller ($proc_size >= $orig_size bytes)"
+fi
+
+# javap helpers; outputs are cached per directory and class.
+javap_out() { # <dir> <class-file> <p|v>
+    local cache="javap/$1/$2.$3"
+    if [[ ! -f $cache ]]; then
+        mkdir -p "$(dirname "$cache")"
+        local flags=(-p)
+        [[ $3 == v ]] && flags=(-v -p)
+        if ! LC_ALL=C.UTF-8 javap -J-Dfile.encoding=UTF-8 -J-Dsun.stdout.encoding=UTF-8 \
+                "${flags[@]}" "$1/$2" > "$cache" 2>&1; then
+            echo "javap failed on $1/$2:" >&2
+            cat "$cache" >&2
+            : > "$cache"
+            return 1
+        fi
+    fi
+    cat "$cache"
+}
+
+# Prints "name<TAB>shape" for every member declared in a class.
+members() { # <dir> <class-file>
+    javap_out "$1" "$2" p | LC_ALL=C awk '
+        /^  [^ ].*;$/ {
+            line = substr($0, 3)
+            sub(/;$/, "", line)
+            if (line == "static {}") { print "<clinit>\t" line; next }
+            p = index(line, "(")
+            if (p > 0) { head = substr(line, 1, p - 1); tail = substr(line, p) }
+            else { head = line; tail = "" }
+            n = split(head, words, " ")
+            name = words[n]
+            print name "\t" substr(head, 1, length(head) - length(name)) "*" tail
+        }'
+}
+
+count_name() { members "$1" "$2" | awk -F'\t' -v n="$3" '$1 == n' | wc -l; }
+count_shape() { members "$1" "$2" | awk -F'\t' -v s="$3" '$2 == s' | wc -l; }
+
+mode_applies() {
+    [[ $1 == '*' ]] && return 0
+    local m list
+    IFS='|' read -r -a list <<< "$1"
+    for m in "${list[@]}"; do
+        [[ $m == "$mode" ]] && return 0
+    done
+    return 1
+}
+
+run_check() { # <line-number> <kind> <class> <rest>
+    local where="checks:$1" kind=$2 cls=$3 rest=$4
+    [[ -f orig/$cls ]] || { fail "$where: no class file $cls"; return; }
+    [[ -f proc/$cls ]] || { fail "$where: $cls missing after processing"; return; }
+    case $kind in
+        member-present)
+            [[ $(count_name proc "$cls" "$rest") -gt 0 ]] \
+                || fail "$where: $cls has no member '$rest'"
+            ;;
+        shape-present)
+            [[ $(count_shape proc "$cls" "$rest") -gt 0 ]] \
+                || fail "$where: $cls has no member shaped '$rest'"
+            ;;
+        shape-absent)
+            [[ $(count_shape orig "$cls" "$rest") -gt 0 ]] \
+                || { fail "$where: original $cls has no member shaped '$rest'"; return; }
+            [[ $(count_shape proc "$cls" "$rest") -eq 0 ]] \
+                || fail "$where: $cls still has a member shaped '$rest'"
+            ;;
+        shapes-unchanged)
+            local before after
+            before=$(members orig "$cls" | cut -f2 | sort)
+            after=$(members proc "$cls" | cut -f2 | sort)
+            if [[ $before != "$after" ]]; then
+                fail "$where: members of $cls changed shape or count:"
+                diff -u --label original --label processed <(echo "$before") <(echo "$after")
+            fi
+            ;;
+        renamed)
+            local style shape before after pattern
+            read -r style shape <<< "$rest"
+            case $style in
+                letter) pattern='^([\xc2-\xdf][\x80-\xbf])+$' ;;
+                dollar) pattern='^\$' ;;
+                *) fail "$where: unknown name style '$style'"; return ;;
+            esac
+            before=$(members orig "$cls" | awk -F'\t' -v s="$shape" '$2 == s' | cut -f1)
+            [[ -n $before && $(wc -l <<< "$before") -eq 1 ]] \
+                || { fail "$where: original $cls has not exactly one member shaped '$shape'"; return; }
+            after=$(members proc "$cls" | awk -F'\t' -v s="$shape" '$2 == s' | cut -f1)
+            [[ -n $after && $(wc -l <<< "$after") -eq 1 ]] \
+                || { fail "$where: $cls has not exactly one member shaped '$shape'"; return; }
+            [[ $after != "$before" ]] || { fail "$where: '$before' in $cls was not renamed"; return; }
+            printf '%s' "$after" | LC_ALL=C grep -qP "$pattern" \
+                || fail "$where: '$before' in $cls was renamed to '$after', not a $style name"
+            ;;
+        attribute-present)
+            javap_out proc "$cls" v | grep -qE "^ *$rest:" \
+                || fail "$where: $cls has no $rest attribute"
+            ;;
+        attribute-absent)
+            javap_out orig "$cls" v | grep -qE "^ *$rest:" \
+                || { fail "$where: original $cls has no $rest attribute"; return; }
+            ! javap_out proc "$cls" v | grep -qE "^ *$rest:" \
+                || fail "$where: $cls still has a $rest attribute"
+            ;;
+        sourcefile-is-class)
+            local expected="SourceFile: \"${cls%.class}\""
+            javap_out proc "$cls" v | grep -qxF "$expected" \
+                || fail "$where: $cls lacks '$expected' (has: $(javap_out proc "$cls" v | grep '^SourceFile' || echo none))"
+            ;;
+        *)
+            fail "$where: unknown check '$kind'"
+            ;;
+    esac
+}
+
+if [[ -f $program/checks ]]; then
+    applied=0
+    line_number=0
+    while IFS= read -r line || [[ -n $line ]]; do
+        line_number=$((line_number + 1))
+        [[ $line =~ ^[[:space:]]*(#|$) ]] && continue
+        read -r kind check_modes cls rest <<< "$line"
+        mode_applies "$check_modes" || continue
+        applied=$((applied + 1))
+        run_check "$line_number" "$kind" "$cls" "${rest:-}"
+    done < "$program/checks"
+    echo "checks applied: $applied"
+fi
+
+if [[ $failures -gt 0 ]]; then
+    echo "$name [$mode]: $failures failure(s)"
+    exit 1
+fi
+echo "$name [$mode]: passed"
+exit 0
