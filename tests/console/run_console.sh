@@ -124,6 +124,20 @@ same-class-twice)
   grep -q "^Processed 1 class files" <<<"$out" || fail "expected one class processed: $out"
   [ "$(sha256sum a/Tiny.class)" = "$before_a" ] || fail "a/Tiny.class was written"
   ;;
+links-and-modes)
+  mkdir real && compile real "$here/Tiny.java" "$here/Listing.java"
+  chmod 640 real/Tiny.class
+  ln -s real/Listing.class Linked.class
+  run -l real/Tiny.class Linked.class
+  expect_status 0
+  [ -L Linked.class ] || fail "the symbolic link was replaced"
+  [ "$(readlink Linked.class)" = real/Listing.class ] || fail "the link points elsewhere"
+  listed=$(sed -n 's/^Linked\t[0-9]* -> \([0-9]*\) bytes.*/\1/p' <<<"$out")
+  [ "$(stat -c %s real/Listing.class)" = "$listed" ] || fail "the link's target was not rewritten"
+  [ "$(stat -c %a real/Tiny.class)" = 640 ] || fail "permission bits changed to $(stat -c %a real/Tiny.class)"
+  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  java -Xverify:all -cp real Listing | grep -qx listing || fail "processed class does not run"
+  ;;
 *)
   fail "unknown case $case_name"
   ;;
