@@ -43,7 +43,7 @@ void ClassStream::openMemory(std::vector<uint8_t> bytes, const std::string& name
   fileName = name;
   writing = false;
   offset = 0;
-  input = std::move(bytes);
+  input.assign(bytes.begin(), bytes.end());
 }
 
 void ClassStream::openWrite(const std::string& name) {
@@ -54,7 +54,7 @@ void ClassStream::openWrite(const std::string& name) {
 
 void ClassStream::close() {
   // Reading is finished for good: give the memory back.
-  std::vector<uint8_t>().swap(input);
+  decltype(input)().swap(input);
   offset = 0;
 }
 

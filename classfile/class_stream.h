@@ -13,8 +13,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Leaves resized bytes uninitialised: a buffer about to be filled by read()
+// need not be cleared first.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Arguments>
+  void construct(U* place, Arguments&&... arguments) {
+    ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+  }
+};
 
 class ClassStream {
  public:
@@ -61,7 +82,7 @@ class ClassStream {
   void need(size_t count);
 
   std::string fileName;
-  std::vector<uint8_t> input;
+  std::vector<uint8_t, UninitialisedAllocator<uint8_t>> input;
   std::vector<uint8_t> output;
   size_t offset = 0;
   bool writing = false;

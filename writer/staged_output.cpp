@@ -66,9 +66,13 @@ void installCleanup() {
 
 void stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes) {
   installCleanup();
-  const std::string target = resolveLinks(fileName);
   struct stat original;
-  const bool exists = ::stat(target.c_str(), &original) == 0;
+  bool exists = ::lstat(fileName.c_str(), &original) == 0;
+  std::string target = fileName;
+  if (exists && S_ISLNK(original.st_mode)) {
+    target = resolveLinks(fileName);
+    exists = ::stat(target.c_str(), &original) == 0;
+  }
   // A file the user may not write is not replaced behind their back.
   if (exists && ::access(target.c_str(), W_OK) != 0) fatal("Cannot write file " + path);
 
