@@ -134,8 +134,9 @@ class ClassFile : public ListElement {
   void countCodeBodies();
   ConstantEntry* newEntry(int tag);
 
-  // Every entry ever made for this class, swept ones included; freed with
-  // the class.
+  // Every entry ever made for this class, swept ones included, freed with
+  // the class: the entries read, by pool index, and those added later.
+  std::unique_ptr<ConstantEntry[]> readEntries;
   std::vector<std::unique_ptr<ConstantEntry>> entryStore;
 };
 

@@ -46,9 +46,13 @@ static void readPayload(ClassStream& stream, ConstantEntry* entry, size_t length
 void ClassFile::readConstantPool() {
   poolCount = stream.readU2();
   pool.assign(poolCount > 0 ? poolCount : 1, nullptr);
+  // One allocation for every entry read (a few slots stay unused after
+  // 8-byte constants); entries added later are allocated one by one.
+  readEntries = std::make_unique<ConstantEntry[]>(pool.size());
   for (int i = 1; i < poolCount; ++i) {
     int tag = stream.readU1();
-    ConstantEntry* entry = newEntry(tag);
+    ConstantEntry* entry = &readEntries[i];
+    entry->tag = tag;
     pool[i] = entry;
     constants.append(entry);
     switch (tag) {

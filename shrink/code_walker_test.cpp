@@ -123,11 +123,13 @@ TEST_F(CodeWalkerTest, RemapRewritesOnlyIndexBytes) {
   int next = 200;
   for (ConstantEntry* entry : elementsOf<ConstantEntry>(loaded->constants)) entry->index1 = next++;
   Bytes code = w.bytes;
-  loaded->remapCode(code.data(), static_cast<uint32_t>(code.size()));
+  code.push_back(0);  // the exception table that follows the code: no entries
+  code.push_back(0);
+  loaded->remapCode(code.data(), static_cast<uint32_t>(w.bytes.size()));
   EXPECT_EQ(code[1], c.stringIndex);
   EXPECT_EQ(code[3], loaded->pool[c.stringIndex]->index1 & 0xFF);
   EXPECT_EQ(getU2(&code[5]), loaded->pool[c.integerIndex]->index1);
-  EXPECT_EQ(code.size(), w.bytes.size());
+  EXPECT_EQ(code[7], 177);
 }
 
 TEST_F(CodeWalkerTest, MalformedCodeIsRejected) {
