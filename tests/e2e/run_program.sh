@@ -18,7 +18,10 @@
 # file names and line numbers that processing legitimately changes); copy
 # orig/ to proc/, run "parvela <options> ." inside proc/ (must exit 0), run
 # the processed program with -Xverify:all, and require the same stdout and
-# exit status. The class files in proc/ must also be smaller in total than
+# exit status. Processed classes must stay valid input: once that run has
+# passed, a copy of proc/ is processed again with the same options (must
+# exit 0) and run the same way, again with the same stdout and exit status
+# required. The class files in proc/ must also be smaller in total than
 # those in orig/. Finally every line of "checks" that applies to the mode is
 # evaluated against javap output of the processed classes.
 #
@@ -49,9 +52,25 @@
 #   attribute-absent <modes> <class> <Attr>   "javap -v -p" shows no <Attr>
 #   sourcefile-is-class <modes> <class>       SourceFile names the class's own
 #                                             internal name, e.g. "pkg/Foo"
+#   same-name <modes> <class> <shape> [| <class> <shape>]...
+#                                             the one member with each shape
+#                                             in each class: all had one name
+#                                             in the original classes and all
+#                                             have one name after processing
+#   name-absent <modes> <class> <name>        no member is named <name>; the
+#                                             class may be "*" for every class
+#   nameandtype <modes> <class> <name>:<descriptor>
+#                                             "javap -v" lists that NameAndType
+#   nameandtype-of <modes> <class> <descriptor> <shape>
+#                                             "javap -v" lists a NameAndType of
+#                                             <descriptor> and the processed
+#                                             name of the one member with
+#                                             <shape>
 #
 # Checks that claim something is gone first require it in the original
-# classes, so a misspelt name or shape fails instead of passing vacuously.
+# classes, so a misspelt name or shape fails instead of passing vacuously
+# (name-absent requires <name> as a Utf8 constant of the original class, or
+# of any original class for "*").
 #
 # Exit status: 0 when everything passed, 1 otherwise.
 
@@ -144,6 +163,31 @@ if [[ $failures -gt 0 ]]; then
     echo "---"
 fi
 
+# Process the processed classes again.
+if [[ $failures -eq 0 ]]; then
+    cp -R proc again
+    (cd again && "$tool" "${options[@]}" .) > tool-again.out 2>&1
+    again_status=$?
+    if [[ $again_status -ne 0 ]]; then
+        cat tool-again.out
+        fail "second parvela${options[*]:+ ${options[*]}} . over processed classes exited with status $again_status"
+    else
+        timeout 120 java -Xverify:all -cp again "$main_class" > again.out 2> again.err
+        again_status=$?
+        if ! diff -u --label original --label "processed twice" orig.out again.out; then
+            fail "program processed twice printed different output"
+        fi
+        if [[ $again_status -ne $orig_status ]]; then
+            fail "program processed twice exited with status $again_status, original with $orig_status"
+        fi
+        if [[ $failures -gt 0 ]]; then
+            echo "--- stderr of the program processed twice (first 40 lines):"
+            head -n 40 again.err
+            echo "---"
+        fi
+    fi
+fi
+
 # Size.
 class_bytes() {
     find "$1" -name '*.class' -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }'
@@ -155,15 +199,54 @@ if [[ $proc_size -ge $orig_size ]]; then
     fail "processed class files are not smaller ($proc_size >= $orig_size bytes)"
 fi
 
-# javap helpers; outputs are cached per directory and class.
+# javap helpers; outputs are cached per directory and class. javap starts
+# slowly, so the first request for a directory runs it once over all of the
+# directory's classes and splits the output at its "Classfile" lines; if
+# that fails, each class gets a javap run of its own.
+javap_cmd() {
+    LC_ALL=C.UTF-8 javap -J-Dfile.encoding=UTF-8 -J-Dsun.stdout.encoding=UTF-8 "$@"
+}
+
+javap_prefetch() { # <dir> <p|v>
+    local marker="javap/$1.$2.done"
+    [[ -f $marker ]] && return
+    mkdir -p "javap/$1" && : > "$marker"
+    local files flags=(-p -sysinfo)
+    [[ $2 == v ]] && flags=(-v -p)
+    mapfile -t files < <(class_files "$1")
+    [[ ${#files[@]} -gt 0 ]] || return
+    local f
+    for f in "${files[@]}"; do mkdir -p "javap/$1/$(dirname "$f")"; done
+    javap_cmd "${flags[@]}" "${files[@]/#/$1/}" > "javap/$1.$2.all" 2> "javap/$1.$2.err" || return
+    # Each block must start with the Classfile line of the expected file.
+    if ! printf '%s\n' "${files[@]}" | LC_ALL=C awk -v dir="$1" -v flag="$2" '
+            NR == FNR { want[++n] = $0; next }
+            /^Classfile / {
+                if (out != "") close(out)
+                ++i
+                suffix = "/" dir "/" want[i]
+                if (i > n || substr($0, length($0) - length(suffix) + 1) != suffix) exit 1
+                out = "javap/" dir "/" want[i] "." flag
+                if (flag == "v") print > out
+                else printf "" > out
+                next
+            }
+            out == "" { exit 1 }
+            flag == "p" && /^  (Last modified |SHA-256 checksum |MD5 checksum )/ { next }
+            { print > out }
+            END { if (i != n) exit 1 }' - "javap/$1.$2.all"; then
+        for f in "${files[@]}"; do rm -f "javap/$1/$f.$2"; done
+    fi
+}
+
 javap_out() { # <dir> <class-file> <p|v>
     local cache="javap/$1/$2.$3"
+    [[ -f $cache ]] || javap_prefetch "$1" "$3"
     if [[ ! -f $cache ]]; then
         mkdir -p "$(dirname "$cache")"
         local flags=(-p)
         [[ $3 == v ]] && flags=(-v -p)
-        if ! LC_ALL=C.UTF-8 javap -J-Dfile.encoding=UTF-8 -J-Dsun.stdout.encoding=UTF-8 \
-                "${flags[@]}" "$1/$2" > "$cache" 2>&1; then
+        if ! javap_cmd "${flags[@]}" "$1/$2" > "$cache" 2>&1; then
             echo "javap failed on $1/$2:" >&2
             cat "$cache" >&2
             : > "$cache"
@@ -202,10 +285,35 @@ mode_applies() {
     return 1
 }
 
+# Prints the names of the members of a class that have a shape.
+names_of_shape() { # <dir> <class-file> <shape>
+    members "$1" "$2" | awk -F'\t' -v s="$3" '$2 == s' | cut -f1
+}
+
+# Succeeds when "javap -v" shows a constant of a kind (Utf8, NameAndType)
+# whose text (Utf8) or comment (NameAndType) is exactly <text>.
+has_constant() { # <dir> <class-file> <kind> <text>
+    javap_out "$1" "$2" v | LC_ALL=C awk -v kind="$3" -v text="$4" '
+        $2 == "=" && $3 == kind {
+            if (kind == "Utf8") sub(/^ *#[0-9]+ = Utf8 */, "")
+            else sub(/^[^\/]*\/\/ /, "")
+            if ($0 == text) found = 1
+        }
+        END { exit !found }'
+}
+
+class_files() { # <dir>
+    (cd "$1" && find . -name '*.class' | sed 's|^\./||' | LC_ALL=C sort)
+}
+
 run_check() { # <line-number> <kind> <class> <rest>
     local where="checks:$1" kind=$2 cls=$3 rest=$4
-    [[ -f orig/$cls ]] || { fail "$where: no class file $cls"; return; }
-    [[ -f proc/$cls ]] || { fail "$where: $cls missing after processing"; return; }
+    if [[ $cls == '*' && $kind == name-absent ]]; then
+        :
+    else
+        [[ -f orig/$cls ]] || { fail "$where: no class file $cls"; return; }
+        [[ -f proc/$cls ]] || { fail "$where: $cls missing after processing"; return; }
+    fi
     case $kind in
         member-present)
             [[ $(count_name proc "$cls" "$rest") -gt 0 ]] \
@@ -257,6 +365,70 @@ run_check() { # <line-number> <kind> <class> <rest>
                 || { fail "$where: original $cls has no $rest attribute"; return; }
             ! javap_out proc "$cls" v | grep -qE "^ *$rest:" \
                 || fail "$where: $cls still has a $rest attribute"
+            ;;
+        same-name)
+            local part other shape before after first_before="" first_after="" n=0
+            while IFS= read -r part; do
+                n=$((n + 1))
+                if [[ $n -eq 1 ]]; then
+                    other=$cls shape=$part
+                else
+                    read -r other shape <<< "$part"
+                fi
+                [[ -f orig/$other && -f proc/$other ]] \
+                    || { fail "$where: no class file $other before and after processing"; return; }
+                before=$(names_of_shape orig "$other" "$shape")
+                after=$(names_of_shape proc "$other" "$shape")
+                [[ -n $before && $(wc -l <<< "$before") -eq 1 ]] \
+                    || { fail "$where: original $other has not exactly one member shaped '$shape'"; return; }
+                [[ -n $after && $(wc -l <<< "$after") -eq 1 ]] \
+                    || { fail "$where: $other has not exactly one member shaped '$shape'"; return; }
+                if [[ $n -eq 1 ]]; then
+                    first_before=$before first_after=$after
+                    continue
+                fi
+                [[ $before == "$first_before" ]] \
+                    || { fail "$where: originally '$shape' in $other is named '$before', not '$first_before'"; return; }
+                [[ $after == "$first_after" ]] \
+                    || fail "$where: '$before' became '$first_after' in $cls but '$after' in $other"
+            done < <(sed 's/ | /\n/g' <<< "$rest")
+            [[ $n -ge 2 ]] || fail "$where: same-name needs at least two members"
+            ;;
+        name-absent)
+            local classes c seen=0
+            if [[ $cls == '*' ]]; then
+                mapfile -t classes < <(class_files orig)
+            else
+                classes=("$cls")
+            fi
+            for c in "${classes[@]}"; do
+                has_constant orig "$c" Utf8 "$rest" && { seen=1; break; }
+            done
+            [[ $seen -eq 1 ]] \
+                || { fail "$where: '$rest' is no Utf8 constant of the original $cls"; return; }
+            [[ $cls == '*' ]] && mapfile -t classes < <(class_files proc)
+            for c in "${classes[@]}"; do
+                [[ $(count_name proc "$c" "$rest") -eq 0 ]] \
+                    || fail "$where: $c has a member named '$rest'"
+            done
+            ;;
+        nameandtype)
+            has_constant proc "$cls" NameAndType "$rest" \
+                || fail "$where: $cls has no NameAndType $rest"
+            ;;
+        nameandtype-of)
+            local descriptor shape before after
+            read -r descriptor shape <<< "$rest"
+            before=$(names_of_shape orig "$cls" "$shape")
+            after=$(names_of_shape proc "$cls" "$shape")
+            [[ -n $before && $(wc -l <<< "$before") -eq 1 ]] \
+                || { fail "$where: original $cls has not exactly one member shaped '$shape'"; return; }
+            [[ -n $after && $(wc -l <<< "$after") -eq 1 ]] \
+                || { fail "$where: $cls has not exactly one member shaped '$shape'"; return; }
+            has_constant orig "$cls" NameAndType "$before:$descriptor" \
+                || { fail "$where: original $cls has no NameAndType $before:$descriptor"; return; }
+            has_constant proc "$cls" NameAndType "$after:$descriptor" \
+                || fail "$where: $cls has no NameAndType $after:$descriptor (the new name of '$before')"
             ;;
         sourcefile-is-class)
             local expected="SourceFile: \"${cls%.class}\""

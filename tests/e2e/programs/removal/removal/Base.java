@@ -12,9 +12,9 @@ class Base {
         return seed * 3;
     }
 
-    // Called only from Sub, as this.helper2().
-    String helper2() {
-        return "h2:" + (seed + 100);
+    // Called only from Sub, as this.helper2(...).
+    String helper2(char tag) {
+        return "h2" + tag + (seed + 100);
     }
 
     String describe() {
@@ -33,6 +33,17 @@ class Sub extends Base {
 
     // Reached only through Base.describe() by dynamic dispatch.
     String describe() {
-        return "sub " + helper() + " " + this.helper2();
+        return "sub " + helper() + " " + this.helper2(':');
+    }
+}
+
+// Never instantiated: its override of Base.describe() is called by nothing.
+class Idle extends Base {
+    Idle() {
+        super(0);
+    }
+
+    String describe() {
+        return "idle";
     }
 }

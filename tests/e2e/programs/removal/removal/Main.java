@@ -4,6 +4,15 @@ public class Main {
     private static final String PREFIX = "#";
     private java.util.BitSet spare;
     private int hits;
+    private static final int[] STEPS = {3, 4};
+
+    public Main() {
+    }
+
+    // Never called.
+    private Main(String unusedTag) {
+        hits = unusedTag.length();
+    }
 
     private static int unusedHelper(long amount, char unit) {
         return chainOnly('a', 'b', unit).length() + (int) amount;
@@ -35,8 +44,9 @@ public class Main {
 
     public static void main(String[] args) {
         Main m = new Main();
-        m.hit(3);
-        m.hit(4);
+        for (int step : STEPS) {
+            m.hit(step);
+        }
         System.out.println(fmt(7) + " " + fmt(7L << 33) + " " + fmt("hits", m.hits));
 
         Base[] objects = {new Base(2), new Sub(5), new Sub(-1)};

@@ -15,8 +15,8 @@ class Animal {
         return 4;
     }
 
-    String speak() {
-        return name + " says " + sound() + " on " + legs() + " legs";
+    String speak(String verb) {
+        return name + " " + verb + " " + sound() + " on " + legs() + " legs";
     }
 }
 

@@ -1,6 +1,11 @@
 package renaming;
 
 public class Main {
+    // No class of the program has a public constructor, so constructors
+    // keep their name for being initialisers, not for being public.
+    private Main() {
+    }
+
     public static void main(String[] args) {
         Counter c = new Counter();
         c.feed(3, "abcd", 10, "x");
@@ -11,7 +16,7 @@ public class Main {
         Animal[] zoo = {new Animal("cat"), new Dog("rex"), new Puppy("bit"), new Bird("tui")};
         int legs = 0;
         for (Animal a : zoo) {
-            System.out.println(a.speak());
+            System.out.println(a.speak("says"));
             legs += a.legs();
         }
         Dog d = new Puppy("pip");
@@ -39,6 +44,19 @@ public class Main {
             cache.get("a");
         }
         System.out.println("lru " + cache + " evictions " + cache.evictions());
+
+        Tag t = new Tag(7);
+        t.add(5);
+        t.add(t.x());
+        System.out.println(t.label() + " " + t.id + " " + t.sum() + " " + new Meter().total());
+
+        StringBuilder sink = new StringBuilder();
+        Task task = new Task();
+        System.out.println("task " + task.runBoth(Task.platformRunnable(sink)) + " " + sink);
+
+        // Already a text of the program, so never a generated name.
+        String mark = "\u00C0";
+        System.out.println("mark " + mark.length() + " " + (int) mark.charAt(0));
 
         System.exit(legs + cache.evictions() + g.level());
     }

@@ -10,7 +10,7 @@ public class Account implements Serializable {
 
     private final String owner;
     private long cents;
-    private transient String audit = "fresh";
+    private transient String auditTrail = "fresh";
 
     public Account(String owner, long cents) {
         this.owner = owner;
@@ -30,7 +30,7 @@ public class Account implements Serializable {
     }
 
     public String audit() {
-        return audit;
+        return auditTrail;
     }
 
     private void writeObject(ObjectOutputStream out) throws IOException {
@@ -40,6 +40,6 @@ public class Account implements Serializable {
 
     private void readObject(ObjectInputStream in) throws IOException, ClassNotFoundException {
         in.defaultReadObject();
-        audit = "restored " + in.readUTF();
+        auditTrail = "restored " + in.readUTF();
     }
 }

@@ -36,6 +36,7 @@ public class Main {
         Object[] pair = {s, s};
         Object[] pair2 = (Object[]) roundTrip(pair);
         System.out.println("shared " + (pair2[0] == pair2[1]) + " " + ((Savings) pair2[1]).summary());
+        System.out.println("savings replaced " + Savings.replacements);
 
         Registry r = (Registry) roundTrip(Registry.INSTANCE);
         Registry r2 = (Registry) roundTrip(r);

@@ -7,6 +7,7 @@ public class Savings extends Account {
     private final int ratePercent;
     private int[] history = new int[0];
     private transient int views;
+    static int replacements;
 
     public Savings(String owner, long cents, int ratePercent) {
         super(owner, cents);
@@ -25,5 +26,11 @@ public class Savings extends Account {
         views++;
         return owner() + " " + cents() + " @" + ratePercent + "% " + java.util.Arrays.toString(history)
                 + " views=" + views;
+    }
+
+    // A hook of a class that is serializable only through its superclass.
+    private Object writeReplace() {
+        replacements++;
+        return this;
     }
 }

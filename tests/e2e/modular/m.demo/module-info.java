@@ -1,0 +1,3 @@
+module m.demo {
+    exports demo.app;
+}
