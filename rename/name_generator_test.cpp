@@ -1,5 +1,7 @@
 #include "rename/name_generator.h"
 
+#include "driver/fatal.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -154,7 +156,7 @@ TEST(NameGenerator, LongestNamesFitTheBuffer) {
   NameGenerator letters;
   letters.cycle = INT_MAX;
   NameGenerator dollars = dollarGenerator();
-  dollars.current = INT_MAX;
+  dollars.current = INT_MAX - 1;  // as many base-62 digits as INT_MAX
   for (NameGenerator* generator : {&letters, &dollars}) {
     char buffer[NameGenerator::nameBufferSize];
     std::memset(buffer, 'x', sizeof buffer);
@@ -202,6 +204,23 @@ TEST(NameGenerator, SynchronizeMovesTheLaterPositionToBoth) {
       EXPECT_EQ(b.dollarMode, c.b.dollarMode) << "dollarMode must never be copied";
     }
   }
+}
+
+TEST(NameGenerator, StopsInsteadOfRepeatingAfterTheLastCounter) {
+  struct Stop {
+    std::string message;
+  };
+  setFatalHook([](const std::string& message) { throw Stop{message}; });
+  NameGenerator dollars = dollarGenerator();
+  dollars.current = INT_MAX;
+  char buffer[NameGenerator::nameBufferSize];
+  try {
+    dollars.nextName(buffer);
+    ADD_FAILURE() << "the counter wrapped around";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.message, "Out of generated names");
+  }
+  setFatalHook(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// Preloaded into parvela (LD_PRELOAD) by tests/faults/run_faults.sh to make
+// one file operation fail the way a full disk or a racing process would.
+// The fault is chosen through the environment, read by this library only:
+//
+//   PARVELA_FAULT_WRITE=N    every write() to the Nth file made by mkstemp
+//                            fails with ENOSPC
+//   PARVELA_FAULT_RENAME=N   the Nth rename() fails with EIO
+//   PARVELA_FAULT_VANISH=F   a file whose last path component is F is
+//                            unlinked right before it is opened (open,
+//                            open64 and their checked variants, fopen), as if
+//                            another process removed it after the directory
+//                            was listed
+//
+// Every fault that fires prints one line "fault: ..." on standard error, so
+// the test can tell which file it hit and that it hit one at all.
+//
+// The definitions below replace the C library's own; the fortified inline
+// wrappers of <fcntl.h> would clash with them.
+#undef _FORTIFY_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+template <typename Function>
+Function next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+int setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::atoi(value) : 0;
+}
+
+const char* baseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+int temporariesMade = 0;
+int renamesMade = 0;
+int failingDescriptor = -1;
+
+int afterMkstemp(int descriptor, const char* name) {
+  if (descriptor >= 0 && ++temporariesMade == setting("PARVELA_FAULT_WRITE")) {
+    failingDescriptor = descriptor;
+    std::fprintf(stderr, "fault: writes to %s fail\n", baseName(name));
+  }
+  return descriptor;
+}
+
+void vanishIfChosen(const char* path) {
+  const char* chosen = std::getenv("PARVELA_FAULT_VANISH");
+  if (chosen && *chosen && std::strcmp(baseName(path), chosen) == 0 && ::unlink(path) == 0)
+    std::fprintf(stderr, "fault: %s removed before it was opened\n", path);
+}
+
+}  // namespace
+
+extern "C" {
+
+int mkstemp(char* name) { return afterMkstemp(next<int (*)(char*)>("mkstemp")(name), name); }
+int mkstemp64(char* name) { return afterMkstemp(next<int (*)(char*)>("mkstemp64")(name), name); }
+
+ssize_t write(int descriptor, const void* bytes, size_t count) {
+  if (descriptor >= 0 && descriptor == failingDescriptor) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return next<ssize_t (*)(int, const void*, size_t)>("write")(descriptor, bytes, count);
+}
+
+int close(int descriptor) {
+  if (descriptor == failingDescriptor) failingDescriptor = -1;
+  return next<int (*)(int)>("close")(descriptor);
+}
+
+int rename(const char* from, const char* to) {
+  if (++renamesMade == setting("PARVELA_FAULT_RENAME")) {
+    std::fprintf(stderr, "fault: renaming %s to %s fails\n", baseName(from), baseName(to));
+    errno = EIO;
+    return -1;
+  }
+  return next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  vanishIfChosen(path);
+  return next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  vanishIfChosen(path);
+  return next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+}
+
+// The checked variants that fortified builds call instead (never with O_CREAT).
+int __open_2(const char* path, int flags) {
+  vanishIfChosen(path);
+  return next<int (*)(const char*, int)>("__open_2")(path, flags);
+}
+int __open64_2(const char* path, int flags) {
+  vanishIfChosen(path);
+  return next<int (*)(const char*, int)>("__open64_2")(path, flags);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+  vanishIfChosen(path);
+  return next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+  vanishIfChosen(path);
+  return next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
+}
+
+}  // extern "C"
