@@ -138,6 +138,17 @@ links-and-modes)
   [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
   java -Xverify:all -cp real Listing | grep -qx listing || fail "processed class does not run"
   ;;
+out-of-memory)
+  # AddressSanitizer reserves more address space than the limit allows.
+  if grep -q __asan_init "$tool"; then echo "PASS: $case_name (not run under AddressSanitizer)"; exit 0; fi
+  java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
+  jimage extract --dir p --include 'regex:/java.base/java/util/.*' "$java_home/lib/modules"
+  before=$(checksums)
+  out=$(ulimit -v 12000; "$tool" p); status=$?
+  expect_status 1
+  [ "$(tail -n 1 <<<"$out")" = "Error: Out of memory" ] || fail "last line is not the out-of-memory error:"$'\n'"$(tail -n 3 <<<"$out")"
+  [ "$(checksums)" = "$before" ] || fail "an input changed"
+  ;;
 *)
   fail "unknown case $case_name"
   ;;
