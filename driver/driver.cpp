@@ -8,11 +8,11 @@
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "rename/rename_state.h"
 #include "driver/fatal.h"
 #include "driver/globals.h"
 #include "driver/registry.h"
 #include "rename/name_generator.h"
+#include "rename/rename_state.h"
 #include "shrink/superclass_chain.h"
 #include "writer/staged_output.h"
 

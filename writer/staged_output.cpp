@@ -84,7 +84,13 @@ void stageOutputFile(const std::string& path, const std::string& fileName, const
   if (descriptor < 0) fatal("Cannot write file " + path);
   staged.push_back({temporary, target, path});
 
-  if (exists) ::fchmod(descriptor, original.st_mode & 07777);
+  if (exists) {
+    // Keep the replaced file's owner where allowed, and its permission bits.
+    if (::fchown(descriptor, original.st_uid, original.st_gid) != 0) {
+      // Not allowed for this user: the file then belongs to whoever ran the tool.
+    }
+    ::fchmod(descriptor, original.st_mode & 07777);
+  }
   const bool written = writeAll(descriptor, bytes.data(), bytes.size());
   const bool closed = ::close(descriptor) == 0;
   if (!written || !closed) fatal("File write error: " + fileName);

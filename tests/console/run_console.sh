@@ -127,6 +127,8 @@ same-class-twice)
 links-and-modes)
   mkdir real && compile real "$here/Tiny.java" "$here/Listing.java"
   chmod 640 real/Tiny.class
+  owner=$(stat -c %u:%g real/Tiny.class)
+  if [ "$(id -u)" -eq 0 ]; then chown 1234:5678 real/Tiny.class && owner=1234:5678; fi
   ln -s real/Listing.class Linked.class
   run -l real/Tiny.class Linked.class
   expect_status 0
@@ -135,6 +137,7 @@ links-and-modes)
   listed=$(sed -n 's/^Linked\t[0-9]* -> \([0-9]*\) bytes.*/\1/p' <<<"$out")
   [ "$(stat -c %s real/Listing.class)" = "$listed" ] || fail "the link's target was not rewritten"
   [ "$(stat -c %a real/Tiny.class)" = 640 ] || fail "permission bits changed to $(stat -c %a real/Tiny.class)"
+  [ "$(stat -c %u:%g real/Tiny.class)" = "$owner" ] || fail "owner changed to $(stat -c %u:%g real/Tiny.class)"
   [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
   java -Xverify:all -cp real Listing | grep -qx listing || fail "processed class does not run"
   ;;
