@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "driver/globals.h"
+#include "support/class_builder.h"
+#include "support/loaded_class.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ClassReaderTest : public ClassTest {
+ protected:
+  void TearDown() override {
+    finalMode = 0;
+    ClassTest::TearDown();
+  }
+};
+
+// What reading records for a method, by its access flags, its class's
+// flags and the mode: whether its name is pinned, how many keep reasons
+// the name gets, and whether its Exceptions attribute stays.
+TEST_F(ClassReaderTest, KeepReasonsAndExceptionsFollowAccessAndMode) {
+  struct Case {
+    const char* what;
+    int classFlags;
+    int methodFlags;
+    int finalMode;
+    int pinned;
+    int useCount;
+    bool keepsExceptions;
+  };
+  const Case cases[] = {
+      {"public method", 0x0021, 0x0001, 0, 1, 0, true},
+      {"protected method", 0x0021, 0x0004, 0, 1, 0, true},
+      {"protected method, final mode", 0x0021, 0x0004, 1, 0, 0, false},
+      {"protected abstract, final mode", 0x0421, 0x0404, 1, 0, 1, false},
+      {"public abstract", 0x0421, 0x0401, 0, 1, 0, true},
+      {"package-private abstract", 0x0421, 0x0400, 0, 0, 1, true},
+      {"package-private in abstract class", 0x0421, 0x0000, 0, 0, 1, true},
+      {"private in abstract class", 0x0421, 0x0002, 0, 0, 0, true},
+      {"private in concrete class", 0x0021, 0x0002, 0, 0, 0, false},
+      {"package-private native", 0x0021, 0x0100, 0, 0, 0, true},
+      {"package-private in interface", 0x0601, 0x0000, 0, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    nameTable.reset();
+    finalMode = c.finalMode;
+    ClassBuilder b;
+    b.accessFlags = c.classFlags;
+    b.thisClass = b.classRef("T");
+    b.superClass = b.classRef("java/lang/Object");
+    const int exceptions = b.utf8("Exceptions");
+    const int thrown = b.classRef("java/io/IOException");
+    ByteWriter body;
+    body.u2(1).u2(thrown);
+    b.methods = {{c.methodFlags, b.utf8("probe"), b.utf8("()V"), {{exceptions, body.bytes}}}};
+    ClassFile* loaded = load(b.build());
+    const NameRecord* record = nameTable.lookup("probe", false);
+    EXPECT_EQ(record->pinned, c.pinned) << c.what;
+    EXPECT_EQ(record->useCount, c.useCount) << c.what;
+    const auto* method = static_cast<Member*>(loaded->methods.head());
+    EXPECT_EQ(method->attributes.count, c.keepsExceptions ? 1 : 0) << c.what;
+    // A dropped Exceptions attribute counts nothing it names.
+    EXPECT_EQ(loaded->pool[thrown]->refCount, c.keepsExceptions ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(ClassReaderTest, SharedNameEntryOfAFieldAndAMethodIsPinned) {
+  for (bool shared : {true, false}) {
+    nameTable.reset();
+    ClassBuilder b;
+    b.thisClass = b.classRef("T");
+    b.superClass = b.classRef("java/lang/Object");
+    const int fieldName = b.utf8("level");
+    const int methodName = shared ? fieldName : b.utf8("level");
+    b.fields = {{0x0002, fieldName, b.utf8("I"), {}}};
+    b.methods = {{0x0002, methodName, b.utf8("()I"), {}}};
+    load(b.build());
+    EXPECT_EQ(nameTable.lookup("level", false)->pinned, shared ? 1 : 0) << (shared ? "one entry" : "two entries");
+  }
+}
+
+// Debugging attributes go; inside Code only StackMapTable stays; SourceFile
+// is made to name the class itself, so the source file's name is left
+// unreferenced.
+TEST_F(ClassReaderTest, DropsWhatIsNotKeptAndShortensCode) {
+  ClassBuilder b;
+  const int className = b.utf8("p/q/Foo");
+  b.thisClass = b.classAt(className);
+  b.superClass = b.classRef("java/lang/Object");
+  const int code = b.utf8("Code");
+  const int lines = b.utf8("LineNumberTable");
+  const int stackMap = b.utf8("StackMapTable");
+  const int sourceFile = b.utf8("SourceFile");
+  const int sourceName = b.utf8("Foo.java");
+  const int signature = b.utf8("Signature");
+  const Bytes lineTable = {0, 1, 0, 0, 0, 7};
+  const Bytes frames = {0, 1, 3};  // one same_frame at offset 3
+  const Bytes instructions = {167, 0, 3, 177};  // goto +3; return
+  b.methods = {{0x0001, b.utf8("run"), b.utf8("()V"),
+                {{code, ClassBuilder::codeBody(instructions, {}, {{lines, lineTable}, {stackMap, frames}})},
+                 {signature, {0, 1}}}}};
+  ByteWriter source;
+  source.u2(sourceName);
+  b.attributes = {{sourceFile, source.bytes}, {signature, {0, 1}}};
+  ClassFile* c = load(b.build());
+
+  const auto* method = static_cast<Member*>(c->methods.head());
+  ASSERT_EQ(method->attributes.count, 1);
+  const auto* kept = static_cast<Attribute*>(method->attributes.head());
+  // 12 + code + handlers, then the StackMapTable: name, length, body.
+  EXPECT_EQ(kept->length, 12u + instructions.size() + 6 + frames.size());
+  EXPECT_EQ(kept->data.size(), kept->length);
+  EXPECT_EQ(getU2(kept->data.data() + 8 + instructions.size() + 2), 1);  // nested attributes_count
+  EXPECT_EQ(c->pool[stackMap]->refCount, 1);
+  EXPECT_EQ(c->pool[lines]->refCount, 0);
+  EXPECT_EQ(c->pool[signature]->refCount, 0);
+
+  ASSERT_EQ(c->attributes.count, 1);
+  EXPECT_EQ(static_cast<Attribute*>(c->attributes.head())->value, c->pool[className]);
+  EXPECT_EQ(c->pool[sourceName]->refCount, 0);
+}
+
+}  // namespace
