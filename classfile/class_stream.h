@@ -53,7 +53,6 @@ class ClassStream {
   void readBytes(uint8_t* buffer, size_t count);
   // Returns a view of the next `count` bytes and skips them.
   const uint8_t* readView(size_t count);
-  void skip(size_t count) { readView(count); }
   size_t remaining() const { return input.size() - offset; }
 
   void writeU1(int value) { output.push_back(static_cast<uint8_t>(value)); }

@@ -127,4 +127,3 @@ void commitStagedFiles() {
   staged.clear();
 }
 
-void discardStagedFiles() { removeTemporaries(); }

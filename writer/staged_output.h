@@ -16,9 +16,8 @@
 // Writes bytes to a temporary file for `fileName`. `path` (without suffix)
 // names the class in the "Cannot write file" error.
 void stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes);
-// Renames every staged file over its target.
+// Renames every staged file over its target. Until then, a fatal error
+// removes every staged temporary file.
 void commitStagedFiles();
-// Removes every staged temporary file (also done by fatal).
-void discardStagedFiles();
 
 #endif
