@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Library mode on a real third-party library: ObjectWeb ASM (Debian's
+# libasm-java), shrunk without "-f", must still serve a client that was
+# compiled against the original jars. The client (tests/corpus/Verify.java)
+# analyses a slice of the platform's classes with the original and with the
+# shrunk library; both reports must be identical.
+# Usage: run_library.sh <parvela> <mode>   (mode: default, or options joined by commas)
+set -euo pipefail
+tool=$(realpath "$1")
+mode=$2
+options=()
+[ "$mode" = default ] || IFS=, read -r -a options <<<"$mode"
+here=$(cd "$(dirname "$0")" && pwd)
+java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+jars=()
+for jar in asm asm-tree asm-analysis asm-util; do
+  [ -f "/usr/share/java/$jar.jar" ] || fail "/usr/share/java/$jar.jar missing (package libasm-java)"
+  jars+=("/usr/share/java/$jar.jar")
+done
+original=$(IFS=:; echo "${jars[*]}")
+
+mkdir library
+for jar in "${jars[@]}"; do (cd library && unzip -q -o "$jar" -x 'META-INF/*'); done
+before=$(du -sb library | cut -f1)
+"$tool" "${options[@]}" library > parvela.log || { cat parvela.log; fail "parvela failed"; }
+after=$(du -sb library | cut -f1)
+[ "$after" -lt "$before" ] || fail "not smaller: $before -> $after bytes"
+
+javac -nowarn -cp "$original" -d client "$here/../corpus/Verify.java" 2> javac.log || { cat javac.log; fail "javac failed"; }
+jimage extract --dir subject --include 'regex:/java.base/java/util/.*' "$java_home/lib/modules"
+java -cp "client:$original" Verify subject expected.txt | grep -v '^Verify: ' > expected-list.txt || true
+java -Xverify:all -cp client:library Verify subject actual.txt | grep -v '^Verify: ' > actual-list.txt || true
+[ -s expected.txt ] || fail "the original library reported nothing to compare"
+diff -u expected-list.txt actual-list.txt || fail "the shrunk library lists other classes"
+diff -u <(sort expected.txt) <(sort actual.txt) > details.diff || { head -n 40 details.diff; fail "the shrunk library reports differently"; }
+echo "PASS: ASM shrunk from $before to $after bytes ($mode) serves an unchanged client identically"
