@@ -5,18 +5,7 @@
 # analyses a slice of the platform's classes with the original and with the
 # shrunk library; both reports must be identical.
 # Usage: run_library.sh <parvela> <mode>   (mode: default, or options joined by commas)
-set -euo pipefail
-tool=$(realpath "$1")
-mode=$2
-options=()
-[ "$mode" = default ] || IFS=, read -r -a options <<<"$mode"
-here=$(cd "$(dirname "$0")" && pwd)
-java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/real_program_setup.sh"
 
 jars=()
 for jar in asm asm-tree asm-analysis asm-util; do

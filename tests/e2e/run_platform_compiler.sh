@@ -5,18 +5,7 @@
 # the shrunk compiler must then compile a program that runs exactly like the
 # one the original compiler built.
 # Usage: run_platform_compiler.sh <parvela> <mode>   (mode: default, or options joined by commas)
-set -euo pipefail
-tool=$(realpath "$1")
-mode=$2
-options=()
-[ "$mode" = default ] || IFS=, read -r -a options <<<"$mode"
-here=$(cd "$(dirname "$0")" && pwd)
-java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/real_program_setup.sh"
 
 jimage extract --dir platform --include regex:/jdk.compiler/.* "$java_home/lib/modules"
 [ -d platform/jdk.compiler ] || fail "no jdk.compiler classes extracted"

@@ -91,26 +91,24 @@ int rename(const char* from, const char* to) {
   return next<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
-int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = static_cast<mode_t>(va_arg(arguments, int));
-    va_end(arguments);
+// open and open64 take a mode only when they may create a file.
+#define MODE_ARGUMENT(flags, mode)                             \
+  mode_t mode = 0;                                             \
+  if ((flags) & (O_CREAT | O_TMPFILE)) {                       \
+    va_list arguments;                                         \
+    va_start(arguments, flags);                                \
+    mode = static_cast<mode_t>(va_arg(arguments, int));        \
+    va_end(arguments);                                         \
   }
+
+int open(const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode)
   vanishIfChosen(path);
   return next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = static_cast<mode_t>(va_arg(arguments, int));
-    va_end(arguments);
-  }
+  MODE_ARGUMENT(flags, mode)
   vanishIfChosen(path);
   return next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
 }
