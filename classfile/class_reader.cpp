@@ -10,6 +10,9 @@
 // it is read, so later walks over the kept bytes can trust them; and every
 // reference that will survive into the output is counted once the whole
 // class is known.
+#include <algorithm>
+#include <vector>
+
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
 #include "driver/fatal.h"
@@ -303,10 +306,17 @@ void ClassFile::readRecord(Attribute& attribute, const uint8_t* body, uint32_t l
 // qualifier, so that is how a subclass calls a member inherited from a
 // loaded superclass.
 void ClassFile::markCrossClassUses() {
-  auto declares = [](const CursorList& list, const NameRecord* record) {
-    for (Member* member : elementsOf<Member>(list))
-      if (member->name->nameRecord == record) return true;
-    return false;
+  // The names this class declares, sorted, so each reference is one search.
+  auto namesOf = [](const CursorList& list) {
+    std::vector<const NameRecord*> names;
+    for (Member* member : elementsOf<Member>(list)) names.push_back(member->name->nameRecord);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<const NameRecord*> declaredFields = namesOf(fields);
+  const std::vector<const NameRecord*> declaredMethods = namesOf(methods);
+  auto declares = [](const std::vector<const NameRecord*>& names, const NameRecord* record) {
+    return std::binary_search(names.begin(), names.end(), record);
   };
   bool deserializesLambdas = false;
   for (Member* method : elementsOf<Member>(methods))
@@ -318,7 +328,7 @@ void ClassFile::markCrossClassUses() {
         entry->crossClassUse = true;
       } else {
         const NameRecord* record = entry->memberName()->nameRecord;
-        entry->crossClassUse = !declares(entry->tag == TagFieldref ? fields : methods, record);
+        entry->crossClassUse = !declares(entry->tag == TagFieldref ? declaredFields : declaredMethods, record);
       }
     } else if (entry->tag == TagInvokeDynamic || entry->tag == TagDynamic) {
       // The name of a call site means something to its bootstrap method
