@@ -147,21 +147,28 @@ if [[ $tool_status -ne 0 ]]; then
     die "parvela${options[*]:+ ${options[*]}} . exited with status $tool_status"
 fi
 
+# Runs the program from the classes in $1 under full verification and
+# compares output and status with the original run; $2 names the run.
+check_run() {
+    local dir=$1 label=$2 status
+    timeout 120 java -Xverify:all -cp "$dir" "$main_class" > "$dir.out" 2> "$dir.err"
+    status=$?
+    [[ $status -ne 124 ]] || fail "$label program timed out"
+    if ! diff -u --label original --label "$label" orig.out "$dir.out"; then
+        fail "$label program printed different output"
+    fi
+    if [[ $status -ne $orig_status ]]; then
+        fail "$label program exited with status $status, original with $orig_status"
+    fi
+    if [[ $failures -gt 0 ]]; then
+        echo "--- stderr of the $label program (first 40 lines):"
+        head -n 40 "$dir.err"
+        echo "---"
+    fi
+}
+
 # Processed run.
-timeout 120 java -Xverify:all -cp proc "$main_class" > proc.out 2> proc.err
-proc_status=$?
-[[ $proc_status -ne 124 ]] || fail "processed program timed out"
-if ! diff -u --label original --label processed orig.out proc.out; then
-    fail "processed program printed different output"
-fi
-if [[ $proc_status -ne $orig_status ]]; then
-    fail "processed program exited with status $proc_status, original with $orig_status"
-fi
-if [[ $failures -gt 0 ]]; then
-    echo "--- stderr of the processed program (first 40 lines):"
-    head -n 40 proc.err
-    echo "---"
-fi
+check_run proc processed
 
 # Process the processed classes again.
 if [[ $failures -eq 0 ]]; then
@@ -172,19 +179,7 @@ if [[ $failures -eq 0 ]]; then
         cat tool-again.out
         fail "second parvela${options[*]:+ ${options[*]}} . over processed classes exited with status $again_status"
     else
-        timeout 120 java -Xverify:all -cp again "$main_class" > again.out 2> again.err
-        again_status=$?
-        if ! diff -u --label original --label "processed twice" orig.out again.out; then
-            fail "program processed twice printed different output"
-        fi
-        if [[ $again_status -ne $orig_status ]]; then
-            fail "program processed twice exited with status $again_status, original with $orig_status"
-        fi
-        if [[ $failures -gt 0 ]]; then
-            echo "--- stderr of the program processed twice (first 40 lines):"
-            head -n 40 again.err
-            echo "---"
-        fi
+        check_run again "processed twice"
     fi
 fi
 
