@@ -15,7 +15,7 @@
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 #include "shrink/code_walker.h"
 
 namespace {

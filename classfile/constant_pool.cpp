@@ -11,7 +11,7 @@
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 #include "driver/globals.h"
 
 bool isMemberRef(int tag) { return tag == TagFieldref || tag == TagMethodref || tag == TagInterfaceMethodref; }

@@ -8,7 +8,7 @@
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 #include "driver/globals.h"
 #include "driver/registry.h"
 #include "rename/name_generator.h"

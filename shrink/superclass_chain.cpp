@@ -6,7 +6,7 @@
 #include <string>
 
 #include "classfile/class_file.h"
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 #include "driver/globals.h"
 
 void checkSuperclassChains() {

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "classfile/class_file.h"
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 #include "driver/globals.h"
 #include "writer/staged_output.h"
 
