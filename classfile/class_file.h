@@ -1,7 +1,8 @@
 // The in-memory model of one loaded class file, and every operation that
-// works on one class: reading (class_reader.cpp, constant_pool.cpp), the
-// bytecode walker (shrink/), member removal and the constant sweep (shrink/),
-// renaming and reference fix-up (rename/), and writing (writer/).
+// works on one class: reading (class_reader.cpp, constant_pool.cpp),
+// reference counting over the attribute layouts (reference_counting.cpp),
+// member removal and the constant sweep (shrink/), renaming and reference
+// fix-up (rename/), and writing (writer/).
 #ifndef PARVELA_CLASSFILE_CLASS_FILE_H
 #define PARVELA_CLASSFILE_CLASS_FILE_H
 
@@ -76,14 +77,13 @@ class ClassFile : public ListElement {
   // Reads from bytes in memory; `path` names the class in messages.
   void readFrom(std::vector<uint8_t> bytes, const std::string& path);
   void readConstantPool();
-  void readMembers(CursorList& list);
-  void readAttributes(CursorList& list, int keepExceptions);
+  void readMembers(CursorList& list, MemberKind kind);
+  void readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions);
   ConstantEntry* findOrAddUtf8(std::string_view text);
   ConstantEntry* findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor);
 
-  // --- bytecode walker -----------------------------------------------------
-  void walkCode(uint8_t* code, uint32_t codeLength, int delta);
-  void remapCode(uint8_t* code, uint32_t codeLength);
+  // --- reference counting (reference_counting.cpp) ------------------------
+  // Counts (+1/-1) one reference to the entry at a pool index as read.
   void countReference(int index, int delta);
   // Counts (+1/-1) every pool reference held by an attribute's body.
   void countAttribute(Attribute& attribute, int delta);
@@ -125,11 +125,6 @@ class ClassFile : public ListElement {
  private:
   void readClassBody();
   void resolvePool();
-  void readCode(Attribute& attribute, const uint8_t* body, uint32_t length);
-  void readStackMapTable(const uint8_t* body, uint32_t length);
-  void validateCode(const uint8_t* code, uint32_t codeLength);
-  void readRecord(Attribute& attribute, const uint8_t* body, uint32_t length);
-  void checkIndexList(const uint8_t* body, uint32_t length, uint32_t acceptedTags, bool allowZero, const char* what);
   void markCrossClassUses();
   void countCodeBodies();
   ConstantEntry* newEntry(int tag);
@@ -139,8 +134,5 @@ class ClassFile : public ListElement {
   std::unique_ptr<ConstantEntry[]> readEntries;
   std::vector<std::unique_ptr<ConstantEntry>> entryStore;
 };
-
-// Bit for a tag in an accepted-tags mask.
-constexpr uint32_t tagBit(int tag) { return 1u << tag; }
 
 #endif

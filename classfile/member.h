@@ -9,6 +9,8 @@
 
 class ConstantEntry;
 
+enum class MemberKind { Field, Method };
+
 class Member : public ListElement {
  public:
   ~Member() override;

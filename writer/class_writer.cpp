@@ -13,7 +13,7 @@
 #include "driver/globals.h"
 #include "writer/staged_output.h"
 
-void ClassFile::writeIndex(ClassStream& out, const ConstantEntry* entry) { out.writeU2(entry->index1); }
+void ClassFile::writeIndex(ClassStream& out, const ConstantEntry* entry) { out.writeU2(entry->newIndex); }
 
 void ClassFile::writeTo(ClassStream& out) {
   out.writeU4(0xCAFEBABE);
@@ -22,7 +22,7 @@ void ClassFile::writeTo(ClassStream& out) {
 
   int counter = 0;
   for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants)) {
-    entry->index1 = ++counter;
+    entry->newIndex = ++counter;
     counter += entry->slots() - 1;
   }
   // constant_pool_count is a u2 holding the number of slots plus one.
@@ -87,12 +87,8 @@ void ClassFile::writeAttributes(ClassStream& out, CursorList& list) {
   for (Attribute* attribute : elementsOf<Attribute>(list)) {
     writeIndex(out, attribute->name);
     out.writeU4(attribute->length);
-    if (attribute->value) {
-      writeIndex(out, attribute->value);
-    } else {
-      remapAttribute(*attribute);
-      out.writeBytes(attribute->data.data(), attribute->data.size());
-    }
+    remapAttribute(*attribute);
+    out.writeBytes(attribute->data.data(), attribute->data.size());
   }
 }
 
