@@ -18,6 +18,7 @@
 #include "classfile/cursor_list.h"
 #include "classfile/member.h"
 
+class Listing;
 class NameGenerator;
 
 enum AccessFlag {
@@ -35,7 +36,8 @@ enum AccessFlag {
 
 class ClassFile : public ListElement {
  public:
-  ClassFile();
+  // `finalMode`: loaded in final mode ("-f"), which decides keepMask.
+  explicit ClassFile(bool finalMode = false);
   ~ClassFile() override;
 
   // --- model ---------------------------------------------------------------
@@ -57,7 +59,7 @@ class ClassFile : public ListElement {
   int poolCount = 0;
   int64_t oldSize = 0;
   int64_t newSize = 0;
-  int keepMask = 5;
+  int keepMask = AccPublic | AccProtected;
   int isSerializable = 0;
   ConstantEntry* superClass = nullptr;
   ConstantEntry* thisClass = nullptr;
@@ -93,25 +95,28 @@ class ClassFile : public ListElement {
   // --- shrinking -----------------------------------------------------------
   void pinSerializable();
   void pinLibraryOverrides();
-  void removeUnused();
-  void removeUnusedMembers(CursorList& list, int isFields);
+  void removeUnused(const Listing& listing);
+  void removeUnusedMembers(CursorList& list, MemberKind kind, const Listing& listing);
   int countInheritedNamesakes(Member* member, int isFields);
   void releaseAttributes(CursorList& list);
-  int sweepConstants();
+  int sweepConstants(const Listing& listing);
   // True when the member's access keeps it from removal and renaming.
   bool isProtectedByAccess(const Member* member) const;
   // The loaded superclass, or null.
   ClassFile* loadedSuperclass() const;
 
   // --- renaming ------------------------------------------------------------
-  void renameMembers();
-  void renameList(CursorList& list, NameGenerator& generator);
-  void fixReferences();
+  void renameMembers(const Listing& listing);
+  void renameList(CursorList& list, NameGenerator& generator, const Listing& listing);
+  void fixReferences(const Listing& listing);
 
   // --- writing -------------------------------------------------------------
-  // Writes the class into stream.written(); returns the number of bytes.
+  // The class in the class-file format, with the pool renumbered; sets
+  // newSize. The one serialization, for files and for memory alike.
+  std::vector<uint8_t> serialize();
+  // Stages the serialized class over its file and lists it.
+  void write(const Listing& listing);
   void writeTo(ClassStream& out);
-  void write(const std::string& path);
   void writeMembers(ClassStream& out, CursorList& list);
   void writeAttributes(ClassStream& out, CursorList& list);
   void writeIndex(ClassStream& out, const ConstantEntry* entry);

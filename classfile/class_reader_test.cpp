@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "driver/globals.h"
 #include "support/class_builder.h"
 #include "support/loaded_class.h"
 

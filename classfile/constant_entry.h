@@ -80,8 +80,6 @@ class ConstantEntry : public ListElement {
   bool sameText(const ConstantEntry& other) const { return text() == other.text(); }
   // For a member reference: the Utf8 entry of the member's name.
   ConstantEntry* memberName() const { return second->first; }
-  // Prints the entry for listings; the caller ends the line.
-  void print() const;
   // Slots the entry takes in the pool.
   int slots() const { return tag == TagLong || tag == TagDouble ? 2 : 1; }
 };

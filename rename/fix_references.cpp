@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "classfile/class_file.h"
+#include "classfile/listing.h"
 #include "classfile/name_table.h"
 
 namespace {
@@ -91,7 +92,7 @@ class Resolver {
 
 }  // namespace
 
-void ClassFile::fixReferences() {
+void ClassFile::fixReferences(const Listing& listing) {
   constants.rewind();
   while (ConstantEntry* entry = nextOf<ConstantEntry>(constants)) {
     if (!isMemberRef(entry->tag)) continue;
@@ -116,6 +117,6 @@ void ClassFile::fixReferences() {
     }
     newName->addRef(1);
   }
-  while (sweepConstants()) {
+  while (sweepConstants(listing)) {
   }
 }

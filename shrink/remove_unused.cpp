@@ -7,26 +7,25 @@
 // when it is no initialiser, and, unless private, when no loaded superclass
 // declares a member of the same kind and name. A removed member gives back
 // every count its reading took, so the sweep can drop what only it used.
-#include <cstdio>
-
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "driver/globals.h"
+#include "classfile/listing.h"
 
 bool ClassFile::isProtectedByAccess(const Member* member) const {
   return (member->accessFlags & (keepMask | AccNative | AccAbstract)) != 0 || member->libraryOverride;
 }
 
-void ClassFile::removeUnused() {
+void ClassFile::removeUnused(const Listing& listing) {
   if (hasNative == 0) {
-    removeUnusedMembers(fields, 1);
-    removeUnusedMembers(methods, 0);
+    removeUnusedMembers(fields, MemberKind::Field, listing);
+    removeUnusedMembers(methods, MemberKind::Method, listing);
   }
-  while (sweepConstants()) {
+  while (sweepConstants(listing)) {
   }
 }
 
-void ClassFile::removeUnusedMembers(CursorList& list, int isFields) {
+void ClassFile::removeUnusedMembers(CursorList& list, MemberKind kind, const Listing& listing) {
+  const int isFields = kind == MemberKind::Field;
   list.rewind();
   while (Member* member = nextOf<Member>(list)) {
     if (isProtectedByAccess(member)) continue;
@@ -35,12 +34,7 @@ void ClassFile::removeUnusedMembers(CursorList& list, int isFields) {
     if (member->name->length > 0 && member->name->bytes[0] == '<') continue;
     if (!(member->accessFlags & AccPrivate) && countInheritedNamesakes(member, isFields) != 0) continue;
 
-    if (listingLevel != 0) {
-      std::string_view owner = className();
-      std::string_view name = member->name->text();
-      std::printf("%.*s.%.*s unused\n", static_cast<int>(owner.size()), owner.data(), static_cast<int>(name.size()),
-                  name.data());
-    }
+    listing.unusedMember(className(), member->name->text());
     member->name->addRef(-1);
     member->descriptor->addRef(-1);
     releaseAttributes(member->attributes);
@@ -67,16 +61,12 @@ void ClassFile::releaseAttributes(CursorList& list) {
   }
 }
 
-int ClassFile::sweepConstants() {
+int ClassFile::sweepConstants(const Listing& listing) {
   int changed = 0;
   constants.rewind();
   while (ConstantEntry* entry = nextOf<ConstantEntry>(constants)) {
     if (entry->refCount != 0) continue;
-    if (listingLevel == 2) {
-      std::printf("Removed ");
-      entry->print();
-      std::printf("\n");
-    }
+    listing.removedConstant(*entry);
     changed = 1;
     if (entry->first) entry->first->addRef(-1);
     if (entry->second) entry->second->addRef(-1);

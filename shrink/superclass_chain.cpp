@@ -7,9 +7,8 @@
 
 #include "classfile/class_file.h"
 #include "classfile/fatal.h"
-#include "driver/globals.h"
 
-void checkSuperclassChains() {
+void checkSuperclassChains(const CursorList& classes) {
   const int limit = classes.count;
   for (ClassFile* start : elementsOf<ClassFile>(classes)) {
     int steps = 0;
