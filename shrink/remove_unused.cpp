@@ -8,6 +8,7 @@
 // declares a member of the same kind and name. A removed member gives back
 // every count its reading took, so the sweep can drop what only it used.
 #include "classfile/class_file.h"
+#include "classfile/class_hierarchy.h"
 #include "classfile/name_table.h"
 #include "classfile/listing.h"
 
@@ -46,7 +47,7 @@ void ClassFile::removeUnusedMembers(CursorList& list, MemberKind kind, const Lis
 int ClassFile::countInheritedNamesakes(Member* member, int isFields) {
   int count = 0;
   const NameRecord* record = member->name->nameRecord;
-  for (ClassFile* c = loadedSuperclass(); c != nullptr; c = c->loadedSuperclass())
+  for (ClassFile* c : loadedSuperclasses(*this))
     for (Member* namesake : elementsOf<Member>(isFields ? c->fields : c->methods))
       if (namesake->name->nameRecord == record) ++count;
   return count;

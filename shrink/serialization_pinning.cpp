@@ -5,7 +5,10 @@
 // non-transient fields, and the runtime looks up serialVersionUID,
 // serialPersistentFields and the hook methods by name. Those names are
 // pinned (never renamed, anywhere) and given a keep reason (never removed).
+#include <algorithm>
+
 #include "classfile/class_file.h"
+#include "classfile/class_hierarchy.h"
 #include "classfile/name_table.h"
 
 namespace {
@@ -21,9 +24,9 @@ bool isSerializationMethod(std::string_view name) {
 }  // namespace
 
 void ClassFile::pinSerializable() {
-  const ClassFile* c = this;
-  while (c != nullptr && c->isSerializable == 0) c = c->loadedSuperclass();
-  if (c != nullptr) isSerializable = 1;
+  const SuperclassRange superclasses = loadedSuperclasses(*this);
+  if (std::any_of(superclasses.begin(), superclasses.end(), [](const ClassFile* c) { return c->isSerializable != 0; }))
+    isSerializable = 1;
   if (isSerializable == 0) return;
 
   for (Member* method : elementsOf<Member>(methods))
