@@ -41,7 +41,7 @@ class ClassFile : public ListElement {
   ~ClassFile() override;
 
   // --- model ---------------------------------------------------------------
-  int isAbstract = 0;
+  bool isAbstract = false;
   std::vector<ConstantEntry*> pool;
   int accessFlags = 0;
   CursorList attributes;
@@ -55,12 +55,15 @@ class ClassFile : public ListElement {
   std::vector<ConstantEntry*> interfaces;
   int interfaceCount = 0;
   CursorList methods;
-  int hasNative = 0;
+  // Declares a native method.
+  bool hasNative = false;
   int poolCount = 0;
   int64_t oldSize = 0;
   int64_t newSize = 0;
   int keepMask = AccPublic | AccProtected;
-  int isSerializable = 0;
+  // Implements java/io/Serializable itself or, after the first pass,
+  // through a loaded superclass.
+  bool isSerializable = false;
   ConstantEntry* superClass = nullptr;
   ConstantEntry* thisClass = nullptr;
   int minorVersion = 0;
@@ -97,17 +100,26 @@ class ClassFile : public ListElement {
   void pinLibraryOverrides();
   void removeUnused(const Listing& listing);
   void removeUnusedMembers(CursorList& list, MemberKind kind, const Listing& listing);
-  int countInheritedNamesakes(Member* member, int isFields);
   void releaseAttributes(CursorList& list);
   int sweepConstants(const Listing& listing);
-  // True when the member's access keeps it from removal and renaming.
-  bool isProtectedByAccess(const Member* member) const;
   // The loaded superclass, or null.
   ClassFile* loadedSuperclass() const;
 
+  // --- keep rules (keep_rules.cpp) -----------------------------------------
+  // While a member is read: the keep reasons its access and class give it.
+  void recordKeepReasons(const Member& member);
+  // Whether a method's Exceptions attribute stays.
+  bool keepsExceptions(const Member& method) const;
+  // True when the member's access (and mode) keeps it from removal.
+  bool isProtectedByAccess(const Member& member) const;
+  bool mayRemove(const Member& member, MemberKind kind) const;
+  bool mayRename(const Member& member, MemberKind kind) const;
+  // Members of the same kind and name in the loaded superclasses.
+  int countInheritedNamesakes(const Member& member, MemberKind kind) const;
+
   // --- renaming ------------------------------------------------------------
   void renameMembers(const Listing& listing);
-  void renameList(CursorList& list, NameGenerator& generator, const Listing& listing);
+  void renameList(CursorList& list, MemberKind kind, NameGenerator& generator, const Listing& listing);
   void fixReferences(const Listing& listing);
 
   // --- writing -------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
 #include "classfile/fatal.h"
+#include "classfile/keep_rules.h"
 
 namespace {
 constexpr uint32_t utf8Tag = tagBit(TagUtf8);
@@ -46,7 +47,7 @@ void ClassFile::readClassBody() {
   readConstantPool();
 
   accessFlags = stream.readU2();
-  if (accessFlags & AccAbstract) isAbstract = 1;
+  if (accessFlags & AccAbstract) isAbstract = true;
   if (accessFlags & AccModule) isModule = true;
 
   thisClass = entryAt(stream.readU2(), classTag, "this_class");
@@ -63,7 +64,7 @@ void ClassFile::readClassBody() {
   for (int i = 0; i < interfaceCount; ++i) {
     interfaces[i] = entryAt(stream.readU2(), classTag, "interface");
     interfaces[i]->addRef(1);
-    if (interfaces[i]->first->equalsText("java/io/Serializable")) isSerializable = 1;
+    if (interfaces[i]->first->equalsText("java/io/Serializable")) isSerializable = true;
   }
 
   readMembers(fields, MemberKind::Field);
@@ -73,7 +74,7 @@ void ClassFile::readClassBody() {
   for (Member* method : elementsOf<Member>(methods))
     for (Member* field : elementsOf<Member>(fields))
       if (field->name == method->name) {
-        method->name->nameRecord->pinned = 1;
+        pinName(method->name);
         break;
       }
 
@@ -94,19 +95,11 @@ void ClassFile::readMembers(CursorList& list, MemberKind kind) {
     member->accessFlags = stream.readU2();
     member->name = entryAt(stream.readU2(), utf8Tag, isFields ? "field name" : "method name");
     member->name->addRef(1);
-    NameRecord* record = member->name->nameRecord;
-    if (member->accessFlags & keepMask) {
-      record->pinned = 1;
-    } else if ((member->accessFlags & AccAbstract) || (isAbstract && !(member->accessFlags & AccPrivate))) {
-      record->useCount += 1;
-    }
-    if (member->accessFlags & AccNative) hasNative = 1;
+    recordKeepReasons(*member);
     member->descriptor = entryAt(stream.readU2(), utf8Tag, isFields ? "field descriptor" : "method descriptor");
     member->descriptor->addRef(1);
-    bool keepExceptions = false;
-    if (keepMask & AccProtected)
-      keepExceptions = (member->accessFlags & (keepMask | AccNative | AccAbstract)) || isAbstract;
-    readAttributes(member->attributes, isFields ? AttributeOwner::Field : AttributeOwner::Method, keepExceptions);
+    readAttributes(member->attributes, isFields ? AttributeOwner::Field : AttributeOwner::Method,
+                   !isFields && keepsExceptions(*member));
   }
 }
 
@@ -120,7 +113,7 @@ class ReadCheck : public PoolIndexVisitor {
 
   void index(uint8_t* at, int width, uint32_t acceptedTags, const char* what, IndexRole role) override {
     ConstantEntry* entry = owner.entryAt(width == 1 ? at[0] : getU2(at), acceptedTags, what);
-    if (role == IndexRole::MemberName) entry->nameRecord->pinned = 1;
+    if (role == IndexRole::MemberName) pinName(entry);
   }
   void drop(const uint8_t* at, uint64_t length) override { drops.push_back({static_cast<uint64_t>(at - body), length}); }
   void keepCount(const uint8_t* at, int count) override { counts.push_back({static_cast<uint64_t>(at - body), count}); }
@@ -228,14 +221,14 @@ void ClassFile::markCrossClassUses() {
       // The name of a call site means something to its bootstrap method
       // (the interface method a lambda implements, the method a record's
       // ObjectMethods builds); it must not change.
-      entry->second->first->nameRecord->pinned = 1;
+      pinName(entry->second->first);
     }
   }
   // A method handle reaches its member by name without any code: a use of
   // another class's member that stays for the whole run.
   for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants))
     if (entry->tag == TagMethodHandle && entry->first->crossClassUse)
-      entry->first->memberName()->nameRecord->useCount += 1;
+      addKeepReason(entry->first->memberName());
 
   // Serializable lambdas are found again by the names of their bodies,
   // compared as strings inside $deserializeLambda$, which itself is called
@@ -244,8 +237,7 @@ void ClassFile::markCrossClassUses() {
     for (Member* method : elementsOf<Member>(methods)) {
       std::string_view name = method->name->text();
       if (name == "$deserializeLambda$" || name.substr(0, 7) == "lambda$") {
-        method->name->nameRecord->pinned = 1;
-        method->name->nameRecord->useCount += 1;
+        keepName(method->name);
       }
     }
 }

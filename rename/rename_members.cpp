@@ -23,19 +23,15 @@ std::unordered_set<std::string> handedOut;
 void resetRenameState() { handedOut.clear(); }
 
 void ClassFile::renameMembers(const Listing& listing) {
-  renameList(fields, fieldNames, listing);
-  if (hasNative == 0) renameList(methods, methodNames, listing);
+  renameList(fields, MemberKind::Field, fieldNames, listing);
+  renameList(methods, MemberKind::Method, methodNames, listing);
   fieldNames.synchronize(methodNames);
 }
 
-void ClassFile::renameList(CursorList& list, NameGenerator& generator, const Listing& listing) {
+void ClassFile::renameList(CursorList& list, MemberKind kind, NameGenerator& generator, const Listing& listing) {
   for (Member* member : elementsOf<Member>(list)) {
-    if (member->accessFlags & (keepMask | AccNative)) continue;
-    if (member->libraryOverride) continue;
-    if (member->name->length > 0 && member->name->bytes[0] == '<') continue;
-    if (member->name->length <= 2) continue;
+    if (!mayRename(*member, kind)) continue;
     NameRecord* record = member->name->nameRecord;
-    if (record->pinned) continue;
     if (record->newName.empty()) {
       char buffer[NameGenerator::nameBufferSize];
       do {

@@ -6,7 +6,7 @@
 // Such methods keep their place and their name.
 #include "classfile/class_file.h"
 #include "classfile/class_hierarchy.h"
-#include "classfile/name_table.h"
+#include "classfile/keep_rules.h"
 
 namespace {
 bool extendsLibraryClass(const ClassFile& start) {
@@ -29,7 +29,7 @@ void ClassFile::pinLibraryOverrides() {
     if (!(method->accessFlags & AccProtected)) continue;
     if (library || overridesObjectMethod(method)) {
       method->libraryOverride = true;
-      method->name->nameRecord->pinned = 1;
+      pinName(method->name);
     }
   }
 }

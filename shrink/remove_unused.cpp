@@ -8,32 +8,20 @@
 // declares a member of the same kind and name. A removed member gives back
 // every count its reading took, so the sweep can drop what only it used.
 #include "classfile/class_file.h"
-#include "classfile/class_hierarchy.h"
 #include "classfile/name_table.h"
 #include "classfile/listing.h"
 
-bool ClassFile::isProtectedByAccess(const Member* member) const {
-  return (member->accessFlags & (keepMask | AccNative | AccAbstract)) != 0 || member->libraryOverride;
-}
-
 void ClassFile::removeUnused(const Listing& listing) {
-  if (hasNative == 0) {
-    removeUnusedMembers(fields, MemberKind::Field, listing);
-    removeUnusedMembers(methods, MemberKind::Method, listing);
-  }
+  removeUnusedMembers(fields, MemberKind::Field, listing);
+  removeUnusedMembers(methods, MemberKind::Method, listing);
   while (sweepConstants(listing)) {
   }
 }
 
 void ClassFile::removeUnusedMembers(CursorList& list, MemberKind kind, const Listing& listing) {
-  const int isFields = kind == MemberKind::Field;
   list.rewind();
   while (Member* member = nextOf<Member>(list)) {
-    if (isProtectedByAccess(member)) continue;
-    if (member->name->refCount != 1) continue;
-    if (member->name->nameRecord->useCount != 0) continue;
-    if (member->name->length > 0 && member->name->bytes[0] == '<') continue;
-    if (!(member->accessFlags & AccPrivate) && countInheritedNamesakes(member, isFields) != 0) continue;
+    if (!mayRemove(*member, kind)) continue;
 
     listing.unusedMember(className(), member->name->text());
     member->name->addRef(-1);
@@ -42,15 +30,6 @@ void ClassFile::removeUnusedMembers(CursorList& list, MemberKind kind, const Lis
     list.removeCurrent();
     delete member;
   }
-}
-
-int ClassFile::countInheritedNamesakes(Member* member, int isFields) {
-  int count = 0;
-  const NameRecord* record = member->name->nameRecord;
-  for (ClassFile* c : loadedSuperclasses(*this))
-    for (Member* namesake : elementsOf<Member>(isFields ? c->fields : c->methods))
-      if (namesake->name->nameRecord == record) ++count;
-  return count;
 }
 
 void ClassFile::releaseAttributes(CursorList& list) {

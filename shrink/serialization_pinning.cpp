@@ -9,14 +9,9 @@
 
 #include "classfile/class_file.h"
 #include "classfile/class_hierarchy.h"
-#include "classfile/name_table.h"
+#include "classfile/keep_rules.h"
 
 namespace {
-void keepName(Member* member) {
-  member->name->nameRecord->pinned = 1;
-  member->name->nameRecord->useCount += 1;
-}
-
 bool isSerializationMethod(std::string_view name) {
   return name == "readObject" || name == "writeObject" || name == "readObjectNoData" || name == "readResolve" ||
          name == "writeReplace";
@@ -25,16 +20,16 @@ bool isSerializationMethod(std::string_view name) {
 
 void ClassFile::pinSerializable() {
   const SuperclassRange superclasses = loadedSuperclasses(*this);
-  if (std::any_of(superclasses.begin(), superclasses.end(), [](const ClassFile* c) { return c->isSerializable != 0; }))
-    isSerializable = 1;
-  if (isSerializable == 0) return;
+  if (std::any_of(superclasses.begin(), superclasses.end(), [](const ClassFile* c) { return c->isSerializable; }))
+    isSerializable = true;
+  if (!isSerializable) return;
 
   for (Member* method : elementsOf<Member>(methods))
-    if (isSerializationMethod(method->name->text())) keepName(method);
+    if (isSerializationMethod(method->name->text())) keepName(method->name);
   for (Member* field : elementsOf<Member>(fields)) {
     std::string_view name = field->name->text();
     if ((field->accessFlags & (AccStatic | AccTransient)) == 0 || name == "serialVersionUID" ||
         name == "serialPersistentFields")
-      keepName(field);
+      keepName(field->name);
   }
 }
