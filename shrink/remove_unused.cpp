@@ -1,14 +1,10 @@
 // Removing the fields and methods that nothing can reach, and then the
 // constants that nothing references any more.
 //
-// A member is removed when its access allows it, when its class has no
-// native member, when nothing else in its class uses its name entry, when no
-// other class uses its name and no keep reason was recorded for the name,
-// when it is no initialiser, and, unless private, when no loaded superclass
-// declares a member of the same kind and name. A removed member gives back
-// every count its reading took, so the sweep can drop what only it used.
+// Whether a member may go is the keep rules' answer (classfile/keep_rules.h).
+// A removed member gives back every count its reading took, so the sweep can
+// drop what only it used.
 #include "classfile/class_file.h"
-#include "classfile/name_table.h"
 #include "classfile/listing.h"
 
 void ClassFile::removeUnused(const Listing& listing) {
