@@ -1,9 +1,11 @@
 // A retained attribute of a class or of a member.
 //
-// Code, Exceptions and the kept class attributes hold their body in `data`
-// (the bytes after attribute_length), with pool indexes still as read until
-// the writer rewrites them in place. ConstantValue and SourceFile hold their
-// single constant as `value` instead.
+// Every kept attribute holds its body in `data` (the bytes after
+// attribute_length), with pool indexes as read until the writer rewrites
+// them in place. The body is what will be written: the reader has already
+// left out what is not kept (the debugging attributes nested in Code, the
+// attributes of record components) and pointed SourceFile at the class's own
+// name. The layouts are in attribute_layout.cpp.
 #ifndef PARVELA_CLASSFILE_ATTRIBUTE_H
 #define PARVELA_CLASSFILE_ATTRIBUTE_H
 
@@ -26,12 +28,14 @@ enum class AttributeKind {
   Record,
 };
 
+// What an attribute table belongs to.
+enum class AttributeOwner { Class, Field, Method };
+
 class Attribute : public ListElement {
  public:
   std::vector<uint8_t> data;
   ConstantEntry* name = nullptr;
   uint32_t length = 0;
-  ConstantEntry* value = nullptr;
   AttributeKind kind = AttributeKind::Code;
 };
 

@@ -1,12 +1,8 @@
 #include "classfile/class_file.h"
 
 #include "classfile/name_table.h"
-#include "driver/globals.h"
 
-ClassFile::ClassFile() {
-  keepMask = ::finalMode ? AccPublic : AccPublic | AccProtected;
-  finalMode = ::finalMode != 0;
-}
+ClassFile::ClassFile(bool finalMode) : keepMask(finalMode ? AccPublic : AccPublic | AccProtected), finalMode(finalMode) {}
 
 ClassFile::~ClassFile() {
   for (CursorList* list : {&fields, &methods, &attributes}) {

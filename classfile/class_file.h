@@ -1,7 +1,8 @@
 // The in-memory model of one loaded class file, and every operation that
-// works on one class: reading (class_reader.cpp, constant_pool.cpp), the
-// bytecode walker (shrink/), member removal and the constant sweep (shrink/),
-// renaming and reference fix-up (rename/), and writing (writer/).
+// works on one class: reading (class_reader.cpp, constant_pool.cpp),
+// reference counting over the attribute layouts (reference_counting.cpp),
+// member removal and the constant sweep (shrink/), renaming and reference
+// fix-up (rename/), and writing (writer/).
 #ifndef PARVELA_CLASSFILE_CLASS_FILE_H
 #define PARVELA_CLASSFILE_CLASS_FILE_H
 
@@ -17,6 +18,7 @@
 #include "classfile/cursor_list.h"
 #include "classfile/member.h"
 
+class Listing;
 class NameGenerator;
 
 enum AccessFlag {
@@ -34,11 +36,12 @@ enum AccessFlag {
 
 class ClassFile : public ListElement {
  public:
-  ClassFile();
+  // `finalMode`: loaded in final mode ("-f"), which decides keepMask.
+  explicit ClassFile(bool finalMode = false);
   ~ClassFile() override;
 
   // --- model ---------------------------------------------------------------
-  int isAbstract = 0;
+  bool isAbstract = false;
   std::vector<ConstantEntry*> pool;
   int accessFlags = 0;
   CursorList attributes;
@@ -52,12 +55,15 @@ class ClassFile : public ListElement {
   std::vector<ConstantEntry*> interfaces;
   int interfaceCount = 0;
   CursorList methods;
-  int hasNative = 0;
+  // Declares a native method.
+  bool hasNative = false;
   int poolCount = 0;
   int64_t oldSize = 0;
   int64_t newSize = 0;
-  int keepMask = 5;
-  int isSerializable = 0;
+  int keepMask = AccPublic | AccProtected;
+  // Implements java/io/Serializable itself or, after the first pass,
+  // through a loaded superclass.
+  bool isSerializable = false;
   ConstantEntry* superClass = nullptr;
   ConstantEntry* thisClass = nullptr;
   int minorVersion = 0;
@@ -76,14 +82,13 @@ class ClassFile : public ListElement {
   // Reads from bytes in memory; `path` names the class in messages.
   void readFrom(std::vector<uint8_t> bytes, const std::string& path);
   void readConstantPool();
-  void readMembers(CursorList& list);
-  void readAttributes(CursorList& list, int keepExceptions);
+  void readMembers(CursorList& list, MemberKind kind);
+  void readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions);
   ConstantEntry* findOrAddUtf8(std::string_view text);
   ConstantEntry* findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor);
 
-  // --- bytecode walker -----------------------------------------------------
-  void walkCode(uint8_t* code, uint32_t codeLength, int delta);
-  void remapCode(uint8_t* code, uint32_t codeLength);
+  // --- reference counting (reference_counting.cpp) ------------------------
+  // Counts (+1/-1) one reference to the entry at a pool index as read.
   void countReference(int index, int delta);
   // Counts (+1/-1) every pool reference held by an attribute's body.
   void countAttribute(Attribute& attribute, int delta);
@@ -93,25 +98,37 @@ class ClassFile : public ListElement {
   // --- shrinking -----------------------------------------------------------
   void pinSerializable();
   void pinLibraryOverrides();
-  void removeUnused();
-  void removeUnusedMembers(CursorList& list, int isFields);
-  int countInheritedNamesakes(Member* member, int isFields);
+  void removeUnused(const Listing& listing);
+  void removeUnusedMembers(CursorList& list, MemberKind kind, const Listing& listing);
   void releaseAttributes(CursorList& list);
-  int sweepConstants();
-  // True when the member's access keeps it from removal and renaming.
-  bool isProtectedByAccess(const Member* member) const;
+  int sweepConstants(const Listing& listing);
   // The loaded superclass, or null.
   ClassFile* loadedSuperclass() const;
 
+  // --- keep rules (keep_rules.cpp) -----------------------------------------
+  // While a member is read: the keep reasons its access and class give it.
+  void recordKeepReasons(const Member& member);
+  // Whether a method's Exceptions attribute stays.
+  bool keepsExceptions(const Member& method) const;
+  // True when the member's access (and mode) keeps it from removal.
+  bool isProtectedByAccess(const Member& member) const;
+  bool mayRemove(const Member& member, MemberKind kind) const;
+  bool mayRename(const Member& member, MemberKind kind) const;
+  // Members of the same kind and name in the loaded superclasses.
+  int countInheritedNamesakes(const Member& member, MemberKind kind) const;
+
   // --- renaming ------------------------------------------------------------
-  void renameMembers();
-  void renameList(CursorList& list, NameGenerator& generator);
-  void fixReferences();
+  void renameMembers(const Listing& listing);
+  void renameList(CursorList& list, MemberKind kind, NameGenerator& generator, const Listing& listing);
+  void fixReferences(const Listing& listing);
 
   // --- writing -------------------------------------------------------------
-  // Writes the class into stream.written(); returns the number of bytes.
+  // The class in the class-file format, with the pool renumbered; sets
+  // newSize. The one serialization, for files and for memory alike.
+  std::vector<uint8_t> serialize();
+  // Stages the serialized class over its file and lists it.
+  void write(const Listing& listing);
   void writeTo(ClassStream& out);
-  void write(const std::string& path);
   void writeMembers(ClassStream& out, CursorList& list);
   void writeAttributes(ClassStream& out, CursorList& list);
   void writeIndex(ClassStream& out, const ConstantEntry* entry);
@@ -125,11 +142,6 @@ class ClassFile : public ListElement {
  private:
   void readClassBody();
   void resolvePool();
-  void readCode(Attribute& attribute, const uint8_t* body, uint32_t length);
-  void readStackMapTable(const uint8_t* body, uint32_t length);
-  void validateCode(const uint8_t* code, uint32_t codeLength);
-  void readRecord(Attribute& attribute, const uint8_t* body, uint32_t length);
-  void checkIndexList(const uint8_t* body, uint32_t length, uint32_t acceptedTags, bool allowZero, const char* what);
   void markCrossClassUses();
   void countCodeBodies();
   ConstantEntry* newEntry(int tag);
@@ -139,8 +151,5 @@ class ClassFile : public ListElement {
   std::unique_ptr<ConstantEntry[]> readEntries;
   std::vector<std::unique_ptr<ConstantEntry>> entryStore;
 };
-
-// Bit for a tag in an accepted-tags mask.
-constexpr uint32_t tagBit(int tag) { return 1u << tag; }
 
 #endif

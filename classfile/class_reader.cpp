@@ -13,10 +13,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "classfile/attribute_layout.h"
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "driver/fatal.h"
-#include "shrink/code_walker.h"
+#include "classfile/fatal.h"
+#include "classfile/keep_rules.h"
 
 namespace {
 constexpr uint32_t utf8Tag = tagBit(TagUtf8);
@@ -46,7 +47,7 @@ void ClassFile::readClassBody() {
   readConstantPool();
 
   accessFlags = stream.readU2();
-  if (accessFlags & AccAbstract) isAbstract = 1;
+  if (accessFlags & AccAbstract) isAbstract = true;
   if (accessFlags & AccModule) isModule = true;
 
   thisClass = entryAt(stream.readU2(), classTag, "this_class");
@@ -63,21 +64,21 @@ void ClassFile::readClassBody() {
   for (int i = 0; i < interfaceCount; ++i) {
     interfaces[i] = entryAt(stream.readU2(), classTag, "interface");
     interfaces[i]->addRef(1);
-    if (interfaces[i]->first->equalsText("java/io/Serializable")) isSerializable = 1;
+    if (interfaces[i]->first->equalsText("java/io/Serializable")) isSerializable = true;
   }
 
-  readMembers(fields);
-  readMembers(methods);
+  readMembers(fields, MemberKind::Field);
+  readMembers(methods, MemberKind::Method);
 
   // A field and a method sharing one name entry keep that name.
   for (Member* method : elementsOf<Member>(methods))
     for (Member* field : elementsOf<Member>(fields))
       if (field->name == method->name) {
-        method->name->nameRecord->pinned = 1;
+        pinName(method->name);
         break;
       }
 
-  readAttributes(attributes, 0);
+  readAttributes(attributes, AttributeOwner::Class, false);
   oldSize = static_cast<int64_t>(stream.position());
   stream.close();
 
@@ -85,8 +86,8 @@ void ClassFile::readClassBody() {
   countCodeBodies();
 }
 
-void ClassFile::readMembers(CursorList& list) {
-  const bool isFields = &list == &fields;
+void ClassFile::readMembers(CursorList& list, MemberKind kind) {
+  const bool isFields = kind == MemberKind::Field;
   const int count = stream.readU2();
   for (int i = 0; i < count; ++i) {
     auto* member = new Member;
@@ -94,209 +95,95 @@ void ClassFile::readMembers(CursorList& list) {
     member->accessFlags = stream.readU2();
     member->name = entryAt(stream.readU2(), utf8Tag, isFields ? "field name" : "method name");
     member->name->addRef(1);
-    NameRecord* record = member->name->nameRecord;
-    if (member->accessFlags & keepMask) {
-      record->pinned = 1;
-    } else if ((member->accessFlags & AccAbstract) || (isAbstract && !(member->accessFlags & AccPrivate))) {
-      record->useCount += 1;
-    }
-    if (member->accessFlags & AccNative) hasNative = 1;
+    recordKeepReasons(*member);
     member->descriptor = entryAt(stream.readU2(), utf8Tag, isFields ? "field descriptor" : "method descriptor");
     member->descriptor->addRef(1);
-    int keepExceptions = 0;
-    if (keepMask & AccProtected)
-      keepExceptions = (member->accessFlags & (keepMask | AccNative | AccAbstract)) || isAbstract ? 1 : 0;
-    readAttributes(member->attributes, isFields ? -1 : keepExceptions);
+    readAttributes(member->attributes, isFields ? AttributeOwner::Field : AttributeOwner::Method,
+                   !isFields && keepsExceptions(*member));
   }
 }
 
-// `keepExceptions` is -1 for the attributes of a field, 0 or 1 for those of a
-// method (whether Exceptions stays), and 0 for the class's own attributes.
-void ClassFile::readAttributes(CursorList& list, int keepExceptions) {
-  const bool classLevel = &list == &attributes;
-  const bool fieldLevel = keepExceptions < 0;
-  const bool methodLevel = !classLevel && !fieldLevel;
+namespace {
+
+// Checks every index of a body as it is read and collects what the kept
+// body leaves out.
+class ReadCheck : public PoolIndexVisitor {
+ public:
+  ReadCheck(ClassFile& owner, const uint8_t* body) : owner(owner), body(body) {}
+
+  void index(uint8_t* at, int width, uint32_t acceptedTags, const char* what, IndexRole role) override {
+    ConstantEntry* entry = owner.entryAt(width == 1 ? at[0] : getU2(at), acceptedTags, what);
+    if (role == IndexRole::MemberName) pinName(entry);
+  }
+  void drop(const uint8_t* at, uint64_t length) override { drops.push_back({static_cast<uint64_t>(at - body), length}); }
+  void keepCount(const uint8_t* at, int count) override { counts.push_back({static_cast<uint64_t>(at - body), count}); }
+
+  // The body as kept: without the dropped ranges, with the kept counts.
+  void keptBody(uint32_t length, std::vector<uint8_t>& data) const {
+    uint64_t dropped = 0;
+    for (const Range& range : drops) dropped += range.length;
+    data.reserve(length - dropped);
+    uint64_t from = 0;
+    for (const Range& range : drops) {
+      data.insert(data.end(), body + from, body + range.offset);
+      from = range.offset + range.length;
+    }
+    data.insert(data.end(), body + from, body + length);
+    for (const Count& count : counts) {
+      uint64_t shift = 0;
+      for (const Range& range : drops)
+        if (range.offset < count.offset) shift += range.length;
+      putU2(data.data() + (count.offset - shift), count.value);
+    }
+  }
+
+ private:
+  struct Range {
+    uint64_t offset;
+    uint64_t length;
+  };
+  struct Count {
+    uint64_t offset;
+    int value;
+  };
+  ClassFile& owner;
+  const uint8_t* body;
+  std::vector<Range> drops;
+  std::vector<Count> counts;
+};
+
+}  // namespace
+
+void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions) {
   const int count = stream.readU2();
   for (int i = 0; i < count; ++i) {
     ConstantEntry* name = entryAt(stream.readU2(), utf8Tag, "attribute name");
     const uint32_t length = stream.readU4();
     const uint8_t* body = stream.readView(length);
+    const AttributeKind* kind = keptAttributeKind(name->text(), owner);
+    // Dropped: nothing it names is counted.
+    if (kind == nullptr || (*kind == AttributeKind::Exceptions && !keepExceptions)) continue;
+
+    // SourceFile is pointed at the class's own name, so the source file's
+    // name leaves the pool.
+    uint8_t ownName[2];
+    if (*kind == AttributeKind::SourceFile && length == 2) {
+      putU2(ownName, thisClass->index1);
+      body = ownName;
+    }
+
     auto attribute = std::make_unique<Attribute>();
     attribute->name = name;
-    attribute->length = length;
-    auto keepBody = [&]() { attribute->data.assign(body, body + length); };
-
-    if (methodLevel && name->equalsText("Code")) {
-      attribute->kind = AttributeKind::Code;
-      readCode(*attribute, body, length);
-    } else if (fieldLevel && name->equalsText("ConstantValue")) {
-      if (length != 2) malformed("ConstantValue attribute of length " + std::to_string(length));
-      attribute->kind = AttributeKind::ConstantValue;
-      attribute->value = entryAt(getU2(body),
-                                 tagBit(TagInteger) | tagBit(TagFloat) | tagBit(TagLong) | tagBit(TagDouble) |
-                                     tagBit(TagString),
-                                 "ConstantValue attribute");
-    } else if (methodLevel && keepExceptions > 0 && name->equalsText("Exceptions")) {
-      attribute->kind = AttributeKind::Exceptions;
-      checkIndexList(body, length, classTag, true, "Exceptions attribute");
-      keepBody();
-    } else if (classLevel && name->equalsText("SourceFile")) {
-      if (length != 2) malformed("SourceFile attribute of length " + std::to_string(length));
-      attribute->kind = AttributeKind::SourceFile;
-      attribute->value = thisClass->first;
-    } else if (classLevel && name->equalsText("BootstrapMethods")) {
-      attribute->kind = AttributeKind::BootstrapMethods;
-      // u2 count, then {u2 method handle, u2 argument count, u2 arguments[]}
-      const uint32_t loadable = tagBit(TagInteger) | tagBit(TagFloat) | tagBit(TagLong) | tagBit(TagDouble) |
-                                classTag | tagBit(TagString) | tagBit(TagMethodHandle) | tagBit(TagMethodType) |
-                                tagBit(TagDynamic);
-      if (length < 2) malformed("BootstrapMethods attribute too short");
-      const int methodCount = getU2(body);
-      uint64_t at = 2;
-      for (int m = 0; m < methodCount; ++m) {
-        if (at + 4 > length) malformed("BootstrapMethods attribute runs past its length");
-        entryAt(getU2(body + at), tagBit(TagMethodHandle), "bootstrap method");
-        const int arguments = getU2(body + at + 2);
-        if (at + 4 + 2 * static_cast<uint64_t>(arguments) > length)
-          malformed("BootstrapMethods attribute runs past its length");
-        for (int a = 0; a < arguments; ++a) entryAt(getU2(body + at + 4 + 2 * a), loadable, "bootstrap argument");
-        at += 4 + 2 * static_cast<uint64_t>(arguments);
-      }
-      keepBody();
-    } else if (classLevel && name->equalsText("NestHost")) {
-      if (length != 2) malformed("NestHost attribute of length " + std::to_string(length));
-      attribute->kind = AttributeKind::NestHost;
-      entryAt(getU2(body), classTag, "NestHost attribute");
-      keepBody();
-    } else if (classLevel && name->equalsText("NestMembers")) {
-      attribute->kind = AttributeKind::NestMembers;
-      checkIndexList(body, length, classTag, false, "NestMembers attribute");
-      keepBody();
-    } else if (classLevel && name->equalsText("PermittedSubclasses")) {
-      attribute->kind = AttributeKind::PermittedSubclasses;
-      checkIndexList(body, length, classTag, false, "PermittedSubclasses attribute");
-      keepBody();
-    } else if (classLevel && name->equalsText("Record")) {
-      attribute->kind = AttributeKind::Record;
-      readRecord(*attribute, body, length);
-    } else {
-      continue;  // dropped: nothing it names is counted
-    }
+    attribute->kind = *kind;
+    ReadCheck check(*this, body);
+    // The check does not write; the walk takes a mutable body because the
+    // same walk rewrites indexes when the class is written.
+    LayoutWalk walk(*this, const_cast<uint8_t*>(body), length, check);
+    walkAttribute(*kind, walk);
+    check.keptBody(length, attribute->data);
+    attribute->length = static_cast<uint32_t>(attribute->data.size());
     list.append(attribute.release());
   }
-}
-
-// u2 count, then count u2 indexes; an index of 0 stands for no class.
-void ClassFile::checkIndexList(const uint8_t* body, uint32_t length, uint32_t accepted, bool allowZero,
-                               const char* what) {
-  if (length < 2 || 2 + 2 * static_cast<uint64_t>(getU2(body)) > length)
-    malformed(std::string(what) + " runs past its length");
-  const int count = getU2(body);
-  for (int i = 0; i < count; ++i) {
-    const int index = getU2(body + 2 + 2 * i);
-    if (index != 0 || !allowZero) entryAt(index, accepted, what);
-  }
-}
-
-void ClassFile::readCode(Attribute& attribute, const uint8_t* body, uint32_t length) {
-  // u2 max_stack, u2 max_locals, u4 code_length: 8 bytes before the code
-  if (length < 8) malformed("Code attribute too short");
-  const uint32_t codeLength = getU4(body + 4);
-  const uint64_t tableAt = 8 + static_cast<uint64_t>(codeLength);
-  if (tableAt + 2 > length) malformed("Code attribute shorter than its code");
-  const int handlers = getU2(body + tableAt);
-  const uint64_t attributesAt = tableAt + 2 + 8 * static_cast<uint64_t>(handlers);
-  if (attributesAt + 2 > length) malformed("Code attribute shorter than its exception table");
-
-  validateCode(body + 8, codeLength);
-  for (int i = 0; i < handlers; ++i) {
-    const int catchType = getU2(body + tableAt + 2 + 8 * i + 6);  // skip start, end, handler: 6 bytes
-    if (catchType != 0) entryAt(catchType, classTag, "exception handler");
-  }
-
-  // Keep the code and its exception table; of the nested attributes only
-  // StackMapTable, moved right after the new attributes_count.
-  const uint8_t* stackMap = nullptr;
-  uint32_t stackMapLength = 0;
-  int stackMapName = 0;
-  const int nestedCount = getU2(body + attributesAt);
-  uint64_t at = attributesAt + 2;
-  for (int i = 0; i < nestedCount; ++i) {
-    if (at + 6 > length) malformed("Code attribute shorter than its nested attributes");
-    const int nameIndex = getU2(body + at);
-    ConstantEntry* name = entryAt(nameIndex, utf8Tag, "attribute name");
-    const uint32_t nestedLength = getU4(body + at + 2);
-    if (at + 6 + nestedLength > length) malformed("nested attribute runs past its Code attribute");
-    if (name->equalsText("StackMapTable")) {
-      if (stackMap != nullptr) malformed("Code attribute with two StackMapTable attributes");
-      stackMap = body + at + 6;
-      stackMapLength = nestedLength;
-      stackMapName = nameIndex;
-      readStackMapTable(stackMap, stackMapLength);
-    }
-    at += 6 + static_cast<uint64_t>(nestedLength);
-  }
-
-  std::vector<uint8_t>& data = attribute.data;
-  data.reserve(attributesAt + 2 + (stackMap ? 6 + stackMapLength : 0));
-  data.assign(body, body + attributesAt);
-  data.push_back(0);
-  data.push_back(stackMap ? 1 : 0);
-  if (stackMap) {
-    data.push_back(static_cast<uint8_t>(stackMapName >> 8));
-    data.push_back(static_cast<uint8_t>(stackMapName));
-    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<uint8_t>(stackMapLength >> shift));
-    data.insert(data.end(), stackMap, stackMap + stackMapLength);
-  }
-  attribute.length = static_cast<uint32_t>(data.size());
-}
-
-void ClassFile::validateCode(const uint8_t* code, uint32_t codeLength) {
-  // The walk does not write; it takes a mutable pointer because the same
-  // walk rewrites indexes when the class is written.
-  forEachInstructionIndex(
-      const_cast<uint8_t*>(code), codeLength,
-      [&](uint8_t* operand, int width, OperandKind kind) {
-        entryAt(width == 1 ? operand[0] : getU2(operand), acceptedTags(kind), "instruction");
-      },
-      [&](const char* what) { malformed(what); });
-}
-
-void ClassFile::readStackMapTable(const uint8_t* body, uint32_t length) {
-  forEachStackMapClass(
-      const_cast<uint8_t*>(body), length, [&](uint8_t* index) { entryAt(getU2(index), classTag, "stack map frame"); },
-      [&](const char* what) { malformed(what); });
-}
-
-// Record: u2 count, then {u2 name, u2 descriptor, u2 attributes_count,
-// attributes}. The components' own attributes (generic signatures,
-// annotations) are dropped.
-void ClassFile::readRecord(Attribute& attribute, const uint8_t* body, uint32_t length) {
-  if (length < 2) malformed("Record attribute too short");
-  const int count = getU2(body);
-  std::vector<uint8_t>& data = attribute.data;
-  data.assign(body, body + 2);
-  uint64_t at = 2;
-  for (int i = 0; i < count; ++i) {
-    if (at + 6 > length) malformed("Record attribute runs past its length");
-    ConstantEntry* name = entryAt(getU2(body + at), utf8Tag, "record component");
-    entryAt(getU2(body + at + 2), utf8Tag, "record component");
-    // Reflection and serialization find a component's field and accessor
-    // by the component's name.
-    name->nameRecord->pinned = 1;
-    data.insert(data.end(), body + at, body + at + 4);
-    data.push_back(0);
-    data.push_back(0);
-    const int nested = getU2(body + at + 4);
-    at += 6;
-    for (int n = 0; n < nested; ++n) {
-      if (at + 6 > length) malformed("Record attribute runs past its length");
-      const uint32_t nestedLength = getU4(body + at + 2);
-      if (at + 6 + nestedLength > length) malformed("Record attribute runs past its length");
-      at += 6 + static_cast<uint64_t>(nestedLength);
-    }
-  }
-  attribute.length = static_cast<uint32_t>(data.size());
 }
 
 // Decides, once per member reference, whether using it counts as a use of
@@ -334,14 +221,14 @@ void ClassFile::markCrossClassUses() {
       // The name of a call site means something to its bootstrap method
       // (the interface method a lambda implements, the method a record's
       // ObjectMethods builds); it must not change.
-      entry->second->first->nameRecord->pinned = 1;
+      pinName(entry->second->first);
     }
   }
   // A method handle reaches its member by name without any code: a use of
   // another class's member that stays for the whole run.
   for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants))
     if (entry->tag == TagMethodHandle && entry->first->crossClassUse)
-      entry->first->memberName()->nameRecord->useCount += 1;
+      addKeepReason(entry->first->memberName());
 
   // Serializable lambdas are found again by the names of their bodies,
   // compared as strings inside $deserializeLambda$, which itself is called
@@ -350,8 +237,7 @@ void ClassFile::markCrossClassUses() {
     for (Member* method : elementsOf<Member>(methods)) {
       std::string_view name = method->name->text();
       if (name == "$deserializeLambda$" || name.substr(0, 7) == "lambda$") {
-        method->name->nameRecord->pinned = 1;
-        method->name->nameRecord->useCount += 1;
+        keepName(method->name);
       }
     }
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "driver/globals.h"
 #include "support/class_builder.h"
 #include "support/loaded_class.h"
 
@@ -117,7 +116,7 @@ TEST_F(ClassReaderTest, DropsWhatIsNotKeptAndShortensCode) {
   EXPECT_EQ(c->pool[signature]->refCount, 0);
 
   ASSERT_EQ(c->attributes.count, 1);
-  EXPECT_EQ(static_cast<Attribute*>(c->attributes.head())->value, c->pool[className]);
+  EXPECT_EQ(getU2(static_cast<Attribute*>(c->attributes.head())->data.data()), className);
   EXPECT_EQ(c->pool[sourceName]->refCount, 0);
 }
 

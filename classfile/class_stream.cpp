@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 
 bool ClassStream::openRead(const std::string& name) {
   fileName = name;

@@ -52,11 +52,12 @@ class ConstantEntry : public ListElement {
   // Tags 1 to 6: the text or payload. A Utf8 entry read from a file points
   // at its NameRecord's text; every other payload is owned by `ownedBytes`.
   const uint8_t* bytes = nullptr;
-  // Tags 7 to 20: the first index as read. From the moment the writer
-  // numbers the pool: the entry's new index.
+  // Tags 7 to 20: the first index as read.
   int index1 = 0;
   // Tags 9 to 12, 15, 17, 18: the second index as read.
   int index2 = 0;
+  // The entry's index in the written pool, set when the writer numbers it.
+  int newIndex = 0;
   int length = 0;
   ConstantEntry* first = nullptr;
   ConstantEntry* second = nullptr;
@@ -79,12 +80,13 @@ class ConstantEntry : public ListElement {
   bool sameText(const ConstantEntry& other) const { return text() == other.text(); }
   // For a member reference: the Utf8 entry of the member's name.
   ConstantEntry* memberName() const { return second->first; }
-  // Prints the entry for listings; the caller ends the line.
-  void print() const;
   // Slots the entry takes in the pool.
   int slots() const { return tag == TagLong || tag == TagDouble ? 2 : 1; }
 };
 
 bool isMemberRef(int tag);
+
+// Bit for a tag in an accepted-tags mask.
+constexpr uint32_t tagBit(int tag) { return 1u << tag; }
 
 #endif

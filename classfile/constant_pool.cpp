@@ -11,8 +11,7 @@
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "driver/fatal.h"
-#include "driver/globals.h"
+#include "classfile/fatal.h"
 
 bool isMemberRef(int tag) { return tag == TagFieldref || tag == TagMethodref || tag == TagInterfaceMethodref; }
 
@@ -193,46 +192,4 @@ ConstantEntry* ClassFile::findOrAddNameAndType(ConstantEntry* name, ConstantEntr
   entry->second = descriptor;
   constants.append(entry);
   return entry;
-}
-
-void ConstantEntry::print() const {
-  const ConstantEntry* current = this;
-  for (;;) {
-    if (listingLevel == 2) std::printf("[%d] ", current->tag);
-    switch (current->tag) {
-      case TagUtf8:
-      case TagRawText:
-        std::printf("%.*s", current->length, reinterpret_cast<const char*>(current->bytes));
-        return;
-      case TagInteger:
-      case TagFloat:
-      case TagLong:
-      case TagDouble:
-        std::printf("<literal>");
-        return;
-      case TagClass:
-      case TagString:
-      case TagMethodType:
-      case TagModule:
-      case TagPackage:
-      case TagMethodHandle:
-        current = current->first;
-        break;
-      case TagFieldref:
-      case TagMethodref:
-      case TagInterfaceMethodref:
-      case TagNameAndType:
-        current->first->print();
-        std::printf(".");
-        current = current->second;
-        break;
-      case TagDynamic:
-      case TagInvokeDynamic:
-        std::printf("%d:", current->rawOperand);
-        current = current->second;
-        break;
-      default:
-        fatal("unknown constant pool type");
-    }
-  }
 }

@@ -2,12 +2,12 @@
 #ifndef PARVELA_CLASSFILE_MEMBER_H
 #define PARVELA_CLASSFILE_MEMBER_H
 
-#include <string>
-
 #include "classfile/attribute.h"
 #include "classfile/cursor_list.h"
 
 class ConstantEntry;
+
+enum class MemberKind { Field, Method };
 
 class Member : public ListElement {
  public:
@@ -23,9 +23,8 @@ class Member : public ListElement {
   // that is not loaded, so it keeps its place and its name.
   bool libraryOverride = false;
 
-  // Points the member at the Utf8 entry `entry` of its own class and prints
-  // the listing line.
-  void rename(const std::string& path, ConstantEntry* entry);
+  // Points the member at the Utf8 entry `entry` of its own class.
+  void rename(ConstantEntry* entry);
 };
 
 #endif

@@ -33,8 +33,8 @@ class NameRecord {
   std::string newName;
   // Reasons to keep members of this name; non-zero means never removed.
   int useCount = 0;
-  // Non-zero: members of this name never receive a new name.
-  int pinned = 0;
+  // Members of this name never receive a new name.
+  bool pinned = false;
 
   std::string_view view() const { return {text, length}; }
 };

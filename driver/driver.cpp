@@ -8,7 +8,8 @@
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
+#include "classfile/listing.h"
 #include "driver/globals.h"
 #include "driver/registry.h"
 #include "rename/name_generator.h"
@@ -36,30 +37,26 @@ bool isOption(const char* argument, const char* option) { return strcasecmp(argu
 }  // namespace
 
 void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
-  checkSuperclassChains();
+  const Listing listing(listingLevel);
+  checkSuperclassChains(classes);
   for (ClassFile* c : elementsOf<ClassFile>(classes)) c->pinLibraryOverrides();
 
   classes.rewind();
   while (ClassFile* c = nextOf<ClassFile>(classes)) {
     c->pinSerializable();
-    c->removeUnused();
+    c->removeUnused(listing);
   }
 
   classes.rewind();
-  while (ClassFile* c = nextOf<ClassFile>(classes)) c->renameMembers();
+  while (ClassFile* c = nextOf<ClassFile>(classes)) c->renameMembers(listing);
 
   classes.rewind();
   while (ClassFile* c = nextOf<ClassFile>(classes)) {
-    c->fixReferences();
-    if (inMemory) {
-      ClassStream out;
-      out.openWrite(c->fileName());
-      c->writeTo(out);
-      c->newSize = static_cast<int64_t>(out.position());
-      inMemory->push_back(std::move(out.written()));
-    } else {
-      c->write(c->path);
-    }
+    c->fixReferences(listing);
+    if (inMemory)
+      inMemory->push_back(c->serialize());
+    else
+      c->write(listing);
     ++processedCount;
     totalOldSize += c->oldSize;
     totalNewSize += c->newSize;
@@ -84,7 +81,7 @@ std::vector<std::vector<uint8_t>> shrinkInMemory(const std::vector<std::vector<u
   try {
     int number = 0;
     for (const std::vector<uint8_t>& bytes : classFiles) {
-      auto loaded = std::make_unique<ClassFile>();
+      auto loaded = std::make_unique<ClassFile>(finalMode != 0);
       loaded->readFrom(bytes, "input" + std::to_string(number++));
       registerClass(std::move(loaded));
     }

@@ -16,7 +16,4 @@ extern int processedCount;
 // The registry of loaded classes, in load order.
 extern CursorList classes;
 
-// 100 minus the truncated quotient of 100 x newSize by oldSize.
-int reductionPercent(int64_t newSize, int64_t oldSize);
-
 #endif

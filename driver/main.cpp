@@ -4,7 +4,7 @@
 #include <new>
 
 #include "driver/driver.h"
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 
 int main(int argc, char** argv) {
   try {

@@ -7,7 +7,7 @@
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 #include "driver/globals.h"
 #include "platform/directory_search.h"
 
@@ -65,7 +65,7 @@ void scanPath(const std::string& argument) {
 }
 
 void loadClass(const std::string& path, const std::string& suffix) {
-  auto loaded = std::make_unique<ClassFile>();
+  auto loaded = std::make_unique<ClassFile>(finalMode != 0);
   if (!loaded->read(path, suffix)) {
     std::printf("Could not read %s\n", path.c_str());
     exitWithFailure();

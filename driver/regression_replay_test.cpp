@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 #include "fuzz/pipeline_check.h"
 
 namespace {

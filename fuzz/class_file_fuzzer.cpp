@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 #include "fuzz/pipeline_check.h"
 
 namespace {

@@ -3,15 +3,14 @@
 // A reference names a class and a name and descriptor; it is resolved the
 // way the virtual machine resolves it, but only through loaded classes: the
 // named class, then for a field its superinterfaces and superclasses, for a
-// method its superclasses and superinterfaces. javac names the static type
-// of the qualifier, so a reference through a subclass must find the member
-// its superclass declares. When the member found was renamed, the reference
-// follows it. Members are compared by their name before renaming and their
-// descriptor.
-#include <algorithm>
-#include <vector>
-
+// method its superclasses and then their superinterfaces (class_hierarchy.h
+// gives both walks). javac names the static type of the qualifier, so a
+// reference through a subclass must find the member its superclass declares.
+// When the member found was renamed, the reference follows it. Members are
+// compared by their name before renaming and their descriptor.
 #include "classfile/class_file.h"
+#include "classfile/class_hierarchy.h"
+#include "classfile/listing.h"
 #include "classfile/name_table.h"
 
 namespace {
@@ -29,69 +28,57 @@ class Resolver {
  public:
   Resolver(std::string_view name, std::string_view descriptor) : name(name), descriptor(descriptor) {}
 
-  Resolution field(ClassFile* c) {
-    if (c == nullptr || seen(c)) return {};
-    if (Member* m = declared(c->fields)) return {c, m};
-    for (ClassFile* i : superinterfaces(c))
-      if (Resolution r = field(i); r.member) return r;
-    return field(c->loadedSuperclass());
+  Resolution field(ClassFile* target) {
+    if (Resolution r = fieldOf(target); r.member) return r;
+    for (ClassFile* c : loadedSuperclasses(*target))
+      if (Resolution r = fieldOf(c); r.member) return r;
+    return {};
   }
 
-  Resolution method(ClassFile* start) {
-    for (ClassFile* c = start; c != nullptr; c = c->loadedSuperclass()) {
-      if (seen(c)) return {};
+  Resolution method(ClassFile* target) {
+    if (Member* m = declared(target->methods)) return {target, m};
+    for (ClassFile* c : loadedSuperclasses(*target))
       if (Member* m = declared(c->methods)) return {c, m};
-    }
-    for (ClassFile* c = start; c != nullptr; c = c->loadedSuperclass())
-      for (ClassFile* i : superinterfaces(c))
-        if (Resolution r = interfaceMethod(i); r.member) return r;
+    if (Resolution r = superinterfaceMethod(target); r.member) return r;
+    for (ClassFile* c : loadedSuperclasses(*target))
+      if (Resolution r = superinterfaceMethod(c); r.member) return r;
     return {};
   }
 
-  Resolution interfaceMethod(ClassFile* c) {
-    if (c == nullptr || seenInterface(c)) return {};
-    if (Member* m = declared(c->methods)) return {c, m};
-    for (ClassFile* i : superinterfaces(c))
-      if (Resolution r = interfaceMethod(i); r.member) return r;
-    return {};
+  Resolution interfaceMethod(ClassFile* target) {
+    if (Member* m = declared(target->methods)) return {target, m};
+    return superinterfaceMethod(target);
   }
 
  private:
+  // A field declared by `c` or by one of its superinterfaces.
+  Resolution fieldOf(ClassFile* c) {
+    if (Member* m = declared(c->fields)) return {c, m};
+    for (ClassFile* i : loadedSuperinterfaces(*c))
+      if (Member* m = declared(i->fields)) return {i, m};
+    return {};
+  }
+
+  // A method declared by one of the superinterfaces of `c`.
+  Resolution superinterfaceMethod(ClassFile* c) {
+    for (ClassFile* i : loadedSuperinterfaces(*c))
+      if (Member* m = declared(i->methods)) return {i, m};
+    return {};
+  }
+
   Member* declared(const CursorList& list) {
     for (Member* member : elementsOf<Member>(list))
       if (originalName(member) == name && member->descriptor->text() == descriptor) return member;
     return nullptr;
   }
 
-  static std::vector<ClassFile*> superinterfaces(ClassFile* c) {
-    std::vector<ClassFile*> result;
-    for (ConstantEntry* entry : c->interfaces)
-      if (ClassFile* loaded = entry->first->nameRecord->definingClass) result.push_back(loaded);
-    return result;
-  }
-
-  // Malformed input can make interfaces extend each other in a circle;
-  // each class is searched once.
-  bool seen(ClassFile* c) {
-    if (std::find(visited.begin(), visited.end(), c) != visited.end()) return true;
-    visited.push_back(c);
-    return false;
-  }
-  bool seenInterface(ClassFile* c) {
-    if (std::find(visitedInterfaces.begin(), visitedInterfaces.end(), c) != visitedInterfaces.end()) return true;
-    visitedInterfaces.push_back(c);
-    return false;
-  }
-
   std::string_view name;
   std::string_view descriptor;
-  std::vector<ClassFile*> visited;
-  std::vector<ClassFile*> visitedInterfaces;
 };
 
 }  // namespace
 
-void ClassFile::fixReferences() {
+void ClassFile::fixReferences(const Listing& listing) {
   constants.rewind();
   while (ConstantEntry* entry = nextOf<ConstantEntry>(constants)) {
     if (!isMemberRef(entry->tag)) continue;
@@ -116,6 +103,6 @@ void ClassFile::fixReferences() {
     }
     newName->addRef(1);
   }
-  while (sweepConstants()) {
+  while (sweepConstants(listing)) {
   }
 }

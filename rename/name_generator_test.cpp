@@ -1,6 +1,6 @@
 #include "rename/name_generator.h"
 
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 
 #include <gtest/gtest.h>
 

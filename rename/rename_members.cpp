@@ -7,13 +7,12 @@
 // A generated name is handed out only if it occurs nowhere as a text of the
 // loaded classes and was not handed to another text before: two different
 // texts never end up with one name.
-#include <cstdio>
 #include <string>
 #include <unordered_set>
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "driver/globals.h"
+#include "classfile/listing.h"
 #include "rename/name_generator.h"
 #include "rename/rename_state.h"
 
@@ -23,20 +22,16 @@ std::unordered_set<std::string> handedOut;
 
 void resetRenameState() { handedOut.clear(); }
 
-void ClassFile::renameMembers() {
-  renameList(fields, fieldNames);
-  if (hasNative == 0) renameList(methods, methodNames);
+void ClassFile::renameMembers(const Listing& listing) {
+  renameList(fields, MemberKind::Field, fieldNames, listing);
+  renameList(methods, MemberKind::Method, methodNames, listing);
   fieldNames.synchronize(methodNames);
 }
 
-void ClassFile::renameList(CursorList& list, NameGenerator& generator) {
+void ClassFile::renameList(CursorList& list, MemberKind kind, NameGenerator& generator, const Listing& listing) {
   for (Member* member : elementsOf<Member>(list)) {
-    if (member->accessFlags & (keepMask | AccNative)) continue;
-    if (member->libraryOverride) continue;
-    if (member->name->length > 0 && member->name->bytes[0] == '<') continue;
-    if (member->name->length <= 2) continue;
+    if (!mayRename(*member, kind)) continue;
     NameRecord* record = member->name->nameRecord;
-    if (record->pinned) continue;
     if (record->newName.empty()) {
       char buffer[NameGenerator::nameBufferSize];
       do {
@@ -45,19 +40,14 @@ void ClassFile::renameList(CursorList& list, NameGenerator& generator) {
       record->newName = buffer;
       handedOut.insert(record->newName);
     }
-    member->rename(path, findOrAddUtf8(record->newName));
+    member->rename(findOrAddUtf8(record->newName));
+    listing.renamedMember(path, member->oldName->text(), member->name->text());
   }
 }
 
-void Member::rename(const std::string& path, ConstantEntry* entry) {
+void Member::rename(ConstantEntry* entry) {
   oldName = name;
   name->addRef(-1);
   name = entry;
   entry->addRef(1);
-  if (listingLevel >= 1) {
-    std::string_view before = oldName->text();
-    std::string_view after = entry->text();
-    std::printf("Renamed %s %.*s to %.*s\n", path.c_str(), static_cast<int>(before.size()), before.data(),
-                static_cast<int>(after.size()), after.data());
-  }
 }

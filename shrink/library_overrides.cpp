@@ -5,17 +5,15 @@
 // called by it; finalize and clone override Object's own protected methods.
 // Such methods keep their place and their name.
 #include "classfile/class_file.h"
-#include "classfile/name_table.h"
+#include "classfile/class_hierarchy.h"
+#include "classfile/keep_rules.h"
 
 namespace {
-bool extendsLibraryClass(const ClassFile* start) {
-  for (const ClassFile* c = start; c->superClass != nullptr;) {
-    const ConstantEntry* name = c->superClass->first;
-    const ClassFile* loaded = name->nameRecord->definingClass;
-    if (loaded == nullptr) return !name->equalsText("java/lang/Object");
-    c = loaded;
-  }
-  return false;
+bool extendsLibraryClass(const ClassFile& start) {
+  // The topmost loaded class of the chain names the first one not loaded.
+  const ClassFile* top = &start;
+  for (const ClassFile* c : loadedSuperclasses(start)) top = c;
+  return top->superClass != nullptr && !top->superClass->first->equalsText("java/lang/Object");
 }
 
 bool overridesObjectMethod(const Member* method) {
@@ -26,12 +24,12 @@ bool overridesObjectMethod(const Member* method) {
 
 void ClassFile::pinLibraryOverrides() {
   if (!finalMode) return;  // outside final mode protected members are kept anyway
-  const bool library = extendsLibraryClass(this);
+  const bool library = extendsLibraryClass(*this);
   for (Member* method : elementsOf<Member>(methods)) {
     if (!(method->accessFlags & AccProtected)) continue;
     if (library || overridesObjectMethod(method)) {
       method->libraryOverride = true;
-      method->name->nameRecord->pinned = 1;
+      pinName(method->name);
     }
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "classfile/listing.h"
+
 #include "support/class_builder.h"
 #include "support/loaded_class.h"
 
@@ -44,7 +46,7 @@ TEST_F(SweepTest, UnreferencedChainIsSweptWhateverThePoolOrder) {
     }
     ClassFile* c = load(b.build());
     const int before = c->constants.count;
-    c->removeUnused();
+    c->removeUnused(Listing());
     for (int index : {methodref, classEntry, nameAndType, className, name, descriptor})
       EXPECT_EQ(c->pool[index]->tag, 0) << "entry " << index << (forward ? " (forward order)" : " (backward order)");
     EXPECT_EQ(c->constants.count, before - 6);
@@ -76,7 +78,7 @@ TEST_F(SweepTest, RemovedMethodGivesBackItsCodeAndStackMap) {
   EXPECT_EQ(c->pool[onlyInFrames]->refCount, 1);
   EXPECT_EQ(c->pool[onlyInCode]->refCount, 1);
   EXPECT_EQ(c->pool[stackMapName]->refCount, 1);
-  c->removeUnused();
+  c->removeUnused(Listing());
   EXPECT_EQ(c->methods.count, 0);
   for (int index : {onlyInFrames, onlyInCode, stackMapName, code, name, descriptor})
     EXPECT_EQ(c->pool[index]->tag, 0) << "entry " << index;

@@ -5,15 +5,13 @@
 // non-transient fields, and the runtime looks up serialVersionUID,
 // serialPersistentFields and the hook methods by name. Those names are
 // pinned (never renamed, anywhere) and given a keep reason (never removed).
+#include <algorithm>
+
 #include "classfile/class_file.h"
-#include "classfile/name_table.h"
+#include "classfile/class_hierarchy.h"
+#include "classfile/keep_rules.h"
 
 namespace {
-void keepName(Member* member) {
-  member->name->nameRecord->pinned = 1;
-  member->name->nameRecord->useCount += 1;
-}
-
 bool isSerializationMethod(std::string_view name) {
   return name == "readObject" || name == "writeObject" || name == "readObjectNoData" || name == "readResolve" ||
          name == "writeReplace";
@@ -21,17 +19,17 @@ bool isSerializationMethod(std::string_view name) {
 }  // namespace
 
 void ClassFile::pinSerializable() {
-  const ClassFile* c = this;
-  while (c != nullptr && c->isSerializable == 0) c = c->loadedSuperclass();
-  if (c != nullptr) isSerializable = 1;
-  if (isSerializable == 0) return;
+  const SuperclassRange superclasses = loadedSuperclasses(*this);
+  if (std::any_of(superclasses.begin(), superclasses.end(), [](const ClassFile* c) { return c->isSerializable; }))
+    isSerializable = true;
+  if (!isSerializable) return;
 
   for (Member* method : elementsOf<Member>(methods))
-    if (isSerializationMethod(method->name->text())) keepName(method);
+    if (isSerializationMethod(method->name->text())) keepName(method->name);
   for (Member* field : elementsOf<Member>(fields)) {
     std::string_view name = field->name->text();
     if ((field->accessFlags & (AccStatic | AccTransient)) == 0 || name == "serialVersionUID" ||
         name == "serialPersistentFields")
-      keepName(field);
+      keepName(field->name);
   }
 }

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "classfile/class_file.h"
-#include "driver/fatal.h"
-#include "driver/globals.h"
+#include "classfile/class_hierarchy.h"
+#include "classfile/fatal.h"
 
-void checkSuperclassChains() {
+void checkSuperclassChains(const CursorList& classes) {
   const int limit = classes.count;
   for (ClassFile* start : elementsOf<ClassFile>(classes)) {
     int steps = 0;
-    for (ClassFile* c = start->loadedSuperclass(); c != nullptr; c = c->loadedSuperclass()) {
+    for (ClassFile* c : loadedSuperclasses(*start)) {
       if (++steps > limit) {
         // After more steps than there are classes the walk is inside the loop.
         fatal("superclass chain loops through class " + std::string(c->className()) + ": " + c->fileName());

@@ -4,6 +4,9 @@
 
 // Stops the run when a loaded class is its own ancestor. Runs before the
 // first pass, so nothing has been written.
-void checkSuperclassChains();
+class CursorList;
+
+// `classes` is the registry of loaded classes.
+void checkSuperclassChains(const CursorList& classes);
 
 #endif

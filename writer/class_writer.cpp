@@ -6,14 +6,12 @@
 // that was read never gets a larger index than it had: the one-byte operand
 // of ldc still fits. Every index inside the kept attributes, bytecode
 // operands included, is rewritten through the pool slots as read.
-#include <cstdio>
-
 #include "classfile/class_file.h"
-#include "driver/fatal.h"
-#include "driver/globals.h"
+#include "classfile/fatal.h"
+#include "classfile/listing.h"
 #include "writer/staged_output.h"
 
-void ClassFile::writeIndex(ClassStream& out, const ConstantEntry* entry) { out.writeU2(entry->index1); }
+void ClassFile::writeIndex(ClassStream& out, const ConstantEntry* entry) { out.writeU2(entry->newIndex); }
 
 void ClassFile::writeTo(ClassStream& out) {
   out.writeU4(0xCAFEBABE);
@@ -22,7 +20,7 @@ void ClassFile::writeTo(ClassStream& out) {
 
   int counter = 0;
   for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants)) {
-    entry->index1 = ++counter;
+    entry->newIndex = ++counter;
     counter += entry->slots() - 1;
   }
   // constant_pool_count is a u2 holding the number of slots plus one.
@@ -87,23 +85,20 @@ void ClassFile::writeAttributes(ClassStream& out, CursorList& list) {
   for (Attribute* attribute : elementsOf<Attribute>(list)) {
     writeIndex(out, attribute->name);
     out.writeU4(attribute->length);
-    if (attribute->value) {
-      writeIndex(out, attribute->value);
-    } else {
-      remapAttribute(*attribute);
-      out.writeBytes(attribute->data.data(), attribute->data.size());
-    }
+    remapAttribute(*attribute);
+    out.writeBytes(attribute->data.data(), attribute->data.size());
   }
 }
 
-void ClassFile::write(const std::string& classPath) {
-  stream.openWrite(classPath + suffix);
-  writeTo(stream);
-  newSize = static_cast<int64_t>(stream.position());
-  stageOutputFile(classPath, classPath + suffix, stream.written());
-  if (listingLevel >= 1)
-    std::printf("%s\t%lld -> %lld bytes\t%d%% reduction\n", classPath.c_str(), static_cast<long long>(oldSize),
-                static_cast<long long>(newSize), reductionPercent(newSize, oldSize));
-  stream.close();
-  std::vector<uint8_t>().swap(stream.written());
+std::vector<uint8_t> ClassFile::serialize() {
+  ClassStream out;
+  out.openWrite(fileName());
+  writeTo(out);
+  newSize = static_cast<int64_t>(out.position());
+  return std::move(out.written());
+}
+
+void ClassFile::write(const Listing& listing) {
+  stageOutputFile(path, fileName(), serialize());
+  listing.writtenFile(path, oldSize, newSize);
 }

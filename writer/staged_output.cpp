@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 
 namespace {
 

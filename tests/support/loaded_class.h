@@ -11,7 +11,7 @@
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
-#include "driver/fatal.h"
+#include "classfile/fatal.h"
 
 struct FatalError {
   std::string message;
@@ -31,7 +31,7 @@ class ClassTest : public ::testing::Test {
   }
 
   ClassFile* load(const std::vector<uint8_t>& bytes, const std::string& path = "T") {
-    loaded.push_back(std::make_unique<ClassFile>());
+    loaded.push_back(std::make_unique<ClassFile>(finalMode));
     loaded.back()->readFrom(bytes, path);
     loaded.back()->thisClass->first->nameRecord->definingClass = loaded.back().get();
     return loaded.back().get();
@@ -48,6 +48,8 @@ class ClassTest : public ::testing::Test {
   }
 
   std::vector<std::unique_ptr<ClassFile>> loaded;
+  // The mode the next loaded class is read in.
+  bool finalMode = false;
 };
 
 #endif

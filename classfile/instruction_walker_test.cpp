@@ -1,4 +1,4 @@
-#include "shrink/code_walker.h"
+#include "classfile/instruction_walker.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,9 @@ struct CodeClass {
   int thisName, code, stringIndex, integerIndex, otherClass, ownCall, foreignCall, methodName, methodDescriptor;
 };
 
-class CodeWalkerTest : public ClassTest {};
+class InstructionWalkerTest : public ClassTest {};
 
-TEST_F(CodeWalkerTest, SwitchPaddingDependsOnTheOffsetOfTheOpcode) {
+TEST_F(InstructionWalkerTest, SwitchPaddingDependsOnTheOffsetOfTheOpcode) {
   for (int offset : {0, 1, 2, 3, 6}) {
     for (int opcode : {OpTableswitch, OpLookupswitch}) {
       CodeClass c;
@@ -56,7 +56,7 @@ TEST_F(CodeWalkerTest, SwitchPaddingDependsOnTheOffsetOfTheOpcode) {
   }
 }
 
-TEST_F(CodeWalkerTest, InstructionLengthsAroundPoolOperands) {
+TEST_F(InstructionWalkerTest, InstructionLengthsAroundPoolOperands) {
   CodeClass c;
   ByteWriter w;
   w.u1(196).u1(132).u2(1).u2(100);               // wide iinc: 6 bytes
@@ -81,14 +81,14 @@ TEST_F(CodeWalkerTest, InstructionLengthsAroundPoolOperands) {
   EXPECT_EQ(loaded->pool[c.otherClass]->refCount, 2);
 }
 
-TEST_F(CodeWalkerTest, CatchTypesAreCountedExceptZero) {
+TEST_F(InstructionWalkerTest, CatchTypesAreCountedExceptZero) {
   CodeClass c;
   Bytes code = {0, 0, 177};
   ClassFile* loaded = load(c.build(code, {{0, 2, 2, c.otherClass}, {0, 2, 2, 0}}));
   EXPECT_EQ(loaded->pool[c.otherClass]->refCount, 2);  // the Methodref's class and the handler
 }
 
-TEST_F(CodeWalkerTest, CrossClassUsesReachTheNameRecord) {
+TEST_F(InstructionWalkerTest, CrossClassUsesReachTheNameRecord) {
   CodeClass c;
   ByteWriter w;
   w.u1(183).u2(c.ownCall).u1(184).u2(c.foreignCall).u1(184).u2(c.foreignCall).u1(177);
@@ -101,17 +101,17 @@ TEST_F(CodeWalkerTest, CrossClassUsesReachTheNameRecord) {
   std::vector<int> before;
   for (ConstantEntry* entry : elementsOf<ConstantEntry>(loaded->constants)) before.push_back(entry->refCount);
   Attribute* code = static_cast<Attribute*>(static_cast<Member*>(loaded->methods.head())->attributes.head());
-  loaded->walkCode(code->data.data() + 8, getU4(code->data.data() + 4), -1);
+  loaded->countAttribute(*code, -1);
   EXPECT_EQ(nameTable.lookup("helper", false)->useCount, 0);
   EXPECT_EQ(loaded->pool[c.foreignCall]->refCount, 0);
-  loaded->walkCode(code->data.data() + 8, getU4(code->data.data() + 4), 1);
+  loaded->countAttribute(*code, 1);
   std::vector<int> after;
   for (ConstantEntry* entry : elementsOf<ConstantEntry>(loaded->constants)) after.push_back(entry->refCount);
   EXPECT_EQ(before, after);
   EXPECT_EQ(nameTable.lookup("helper", false)->useCount, 2);
 }
 
-TEST_F(CodeWalkerTest, RemapRewritesOnlyIndexBytes) {
+TEST_F(InstructionWalkerTest, RemapRewritesOnlyIndexBytes) {
   CodeClass c;
   ByteWriter w;
   w.u1(16).u1(c.stringIndex);   // bipush: an operand that merely equals an index
@@ -121,18 +121,17 @@ TEST_F(CodeWalkerTest, RemapRewritesOnlyIndexBytes) {
   ClassFile* loaded = load(c.build(w.bytes));
   // Give every entry a new index far from its old one.
   int next = 200;
-  for (ConstantEntry* entry : elementsOf<ConstantEntry>(loaded->constants)) entry->index1 = next++;
-  Bytes code = w.bytes;
-  code.push_back(0);  // the exception table that follows the code: no entries
-  code.push_back(0);
-  loaded->remapCode(code.data(), static_cast<uint32_t>(w.bytes.size()));
+  for (ConstantEntry* entry : elementsOf<ConstantEntry>(loaded->constants)) entry->newIndex = next++;
+  Attribute* attribute = static_cast<Attribute*>(static_cast<Member*>(loaded->methods.head())->attributes.head());
+  loaded->remapAttribute(*attribute);
+  const uint8_t* code = attribute->data.data() + 8;  // after max_stack, max_locals, code_length
   EXPECT_EQ(code[1], c.stringIndex);
-  EXPECT_EQ(code[3], loaded->pool[c.stringIndex]->index1 & 0xFF);
-  EXPECT_EQ(getU2(&code[5]), loaded->pool[c.integerIndex]->index1);
+  EXPECT_EQ(code[3], loaded->pool[c.stringIndex]->newIndex & 0xFF);
+  EXPECT_EQ(getU2(&code[5]), loaded->pool[c.integerIndex]->newIndex);
   EXPECT_EQ(code[7], 177);
 }
 
-TEST_F(CodeWalkerTest, MalformedCodeIsRejected) {
+TEST_F(InstructionWalkerTest, MalformedCodeIsRejected) {
   struct Case {
     const char* what;
     Bytes code;

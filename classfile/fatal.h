@@ -5,8 +5,8 @@
 // writer uses it to remove temporary files, so a failed run leaves every
 // input as it was). A harness that runs the pipeline in-process (the fuzz
 // target, some tests) installs a hook that throws instead of exiting.
-#ifndef PARVELA_DRIVER_FATAL_H
-#define PARVELA_DRIVER_FATAL_H
+#ifndef PARVELA_CLASSFILE_FATAL_H
+#define PARVELA_CLASSFILE_FATAL_H
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "shrink/opcode_table.h"
+#include "classfile/opcode_table.h"
 
-#include "classfile/class_file.h"
+#include "classfile/constant_entry.h"
 
 namespace {
 constexpr OpcodeInfo plain(uint8_t length) { return {length, 0, OperandKind::None}; }

@@ -1,8 +1,8 @@
 // The one table of bytecode instructions that every walk over method code
 // uses: how long each instruction is and whether a constant-pool index
 // follows the opcode, how wide it is, and what kind of constant it must name.
-#ifndef PARVELA_SHRINK_OPCODE_TABLE_H
-#define PARVELA_SHRINK_OPCODE_TABLE_H
+#ifndef PARVELA_CLASSFILE_OPCODE_TABLE_H
+#define PARVELA_CLASSFILE_OPCODE_TABLE_H
 
 #include <array>
 #include <cstdint>

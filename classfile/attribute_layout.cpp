@@ -1,0 +1,203 @@
+// The layouts of the kept attributes (all big-endian, after u2
+// attribute_name_index and u4 attribute_length):
+//
+//   Code                 u2 max_stack, u2 max_locals, u4 code_length,
+//                        code[code_length], u2 exception_table_length,
+//                        {u2 start_pc, u2 end_pc, u2 handler_pc,
+//                        u2 catch_type}[], u2 attributes_count, attributes[];
+//                        of the nested attributes only StackMapTable is kept
+//   ConstantValue        u2 -> Integer, Float, Long, Double or String
+//   SourceFile           u2 -> Utf8
+//   Exceptions           u2 count, u2 -> Class [count] (0 for none)
+//   NestHost             u2 -> Class
+//   NestMembers,
+//   PermittedSubclasses  u2 count, u2 -> Class [count]
+//   BootstrapMethods     u2 count, {u2 -> MethodHandle, u2 argument count,
+//                        u2 -> loadable constant [argument count]}[]
+//   Record               u2 count, {u2 -> Utf8 name, u2 -> Utf8 descriptor,
+//                        u2 attributes_count, attributes[]}[]; the
+//                        components' own attributes are not kept
+//
+// A nested attribute is u2 -> Utf8 name, u4 length, length bytes.
+#include "classfile/attribute_layout.h"
+
+#include "classfile/class_file.h"
+#include "classfile/instruction_walker.h"
+#include "classfile/opcode_table.h"
+#include "classfile/stack_map_walker.h"
+
+namespace {
+
+constexpr uint32_t utf8Tag = tagBit(TagUtf8);
+constexpr uint32_t classTag = tagBit(TagClass);
+constexpr uint32_t constantValueTags =
+    tagBit(TagInteger) | tagBit(TagFloat) | tagBit(TagLong) | tagBit(TagDouble) | tagBit(TagString);
+constexpr uint32_t loadableTags = tagBit(TagInteger) | tagBit(TagFloat) | tagBit(TagLong) | tagBit(TagDouble) |
+                                  classTag | tagBit(TagString) | tagBit(TagMethodHandle) | tagBit(TagMethodType) |
+                                  tagBit(TagDynamic);
+
+struct KeptAttribute {
+  std::string_view name;
+  AttributeOwner owner;
+  AttributeKind kind;
+};
+
+constexpr KeptAttribute keptAttributes[] = {
+    {"Code", AttributeOwner::Method, AttributeKind::Code},
+    {"Exceptions", AttributeOwner::Method, AttributeKind::Exceptions},
+    {"ConstantValue", AttributeOwner::Field, AttributeKind::ConstantValue},
+    {"SourceFile", AttributeOwner::Class, AttributeKind::SourceFile},
+    {"BootstrapMethods", AttributeOwner::Class, AttributeKind::BootstrapMethods},
+    {"NestHost", AttributeOwner::Class, AttributeKind::NestHost},
+    {"NestMembers", AttributeOwner::Class, AttributeKind::NestMembers},
+    {"PermittedSubclasses", AttributeOwner::Class, AttributeKind::PermittedSubclasses},
+    {"Record", AttributeOwner::Class, AttributeKind::Record},
+};
+
+// A body that must be exactly one u2 index.
+void walkSingleIndex(LayoutWalk& walk, uint32_t acceptedTags, const char* what) {
+  if (walk.length != 2) walk.fail(std::string(what) + " of length " + std::to_string(walk.length));
+  walk.index(0, acceptedTags, what);
+}
+
+// u2 count, then count u2 indexes; with `allowZero` an index of 0 stands for
+// no class and names nothing.
+void walkIndexList(LayoutWalk& walk, uint32_t acceptedTags, bool allowZero, const char* what) {
+  if (walk.length < 2 || 2 + 2 * static_cast<uint64_t>(walk.u2(0)) > walk.length)
+    walk.fail(std::string(what) + " runs past its length");
+  const int count = walk.u2(0);
+  for (int i = 0; i < count; ++i) {
+    const uint64_t at = 2 + 2 * static_cast<uint64_t>(i);
+    if (walk.u2(at) != 0 || !allowZero) walk.index(at, acceptedTags, what);
+  }
+}
+
+void walkCode(LayoutWalk& walk) {
+  // u2 max_stack, u2 max_locals, u4 code_length: 8 bytes before the code
+  if (walk.length < 8) walk.fail("Code attribute too short");
+  const uint32_t codeLength = walk.u4(4);
+  const uint64_t tableAt = 8 + static_cast<uint64_t>(codeLength);
+  walk.need(tableAt, 2, "Code attribute shorter than its code");
+  const int handlers = walk.u2(tableAt);
+  const uint64_t attributesAt = tableAt + 2 + 8 * static_cast<uint64_t>(handlers);
+  walk.need(attributesAt, 2, "Code attribute shorter than its exception table");
+
+  forEachInstructionIndex(
+      walk.body + 8, codeLength,
+      [&](uint8_t* operand, int width, OperandKind kind) {
+        walk.visitor.index(operand, width, acceptedTags(kind), "instruction", IndexRole::Constant);
+      },
+      [&](const char* what) { walk.fail(what); });
+  for (int i = 0; i < handlers; ++i) {
+    const uint64_t catchType = tableAt + 2 + 8 * static_cast<uint64_t>(i) + 6;  // after start, end, handler
+    if (walk.u2(catchType) != 0) walk.index(catchType, classTag, "exception handler");
+  }
+
+  const int nestedCount = walk.u2(attributesAt);
+  uint64_t at = attributesAt + 2;
+  int kept = 0;
+  for (int i = 0; i < nestedCount; ++i) {
+    walk.need(at, 6, "Code attribute shorter than its nested attributes");
+    // Read before the visit: the writer's visit rewrites the index.
+    const int nameIndex = walk.u2(at);
+    walk.index(at, utf8Tag, "attribute name");
+    const uint32_t nestedLength = walk.u4(at + 2);
+    walk.need(at + 6, nestedLength, "nested attribute runs past its Code attribute");
+    if (walk.owner.pool[nameIndex]->equalsText("StackMapTable")) {
+      // The type-checking verifier cannot do without it.
+      if (kept != 0) walk.fail("Code attribute with two StackMapTable attributes");
+      kept = 1;
+      forEachStackMapClass(
+          walk.body + at + 6, nestedLength,
+          [&](uint8_t* index) { walk.visitor.index(index, 2, classTag, "stack map frame", IndexRole::Constant); },
+          [&](const char* what) { walk.fail(what); });
+    } else {
+      walk.visitor.drop(walk.body + at, 6 + static_cast<uint64_t>(nestedLength));
+    }
+    at += 6 + static_cast<uint64_t>(nestedLength);
+  }
+  walk.visitor.keepCount(walk.body + attributesAt, kept);
+  if (at < walk.length) walk.visitor.drop(walk.body + at, walk.length - at);
+}
+
+void walkBootstrapMethods(LayoutWalk& walk) {
+  if (walk.length < 2) walk.fail("BootstrapMethods attribute too short");
+  const int methodCount = walk.u2(0);
+  uint64_t at = 2;
+  for (int m = 0; m < methodCount; ++m) {
+    walk.need(at, 4, "BootstrapMethods attribute runs past its length");
+    walk.index(at, tagBit(TagMethodHandle), "bootstrap method");
+    const int arguments = walk.u2(at + 2);
+    walk.need(at + 4, 2 * static_cast<uint64_t>(arguments), "BootstrapMethods attribute runs past its length");
+    for (int a = 0; a < arguments; ++a)
+      walk.index(at + 4 + 2 * static_cast<uint64_t>(a), loadableTags, "bootstrap argument");
+    at += 4 + 2 * static_cast<uint64_t>(arguments);
+  }
+}
+
+void walkRecord(LayoutWalk& walk) {
+  if (walk.length < 2) walk.fail("Record attribute too short");
+  const int count = walk.u2(0);
+  uint64_t at = 2;
+  for (int i = 0; i < count; ++i) {
+    walk.need(at, 6, "Record attribute runs past its length");
+    // Reflection and serialization find a component's field and accessor
+    // by the component's name.
+    walk.index(at, utf8Tag, "record component", IndexRole::MemberName);
+    walk.index(at + 2, utf8Tag, "record component");
+    const int nested = walk.u2(at + 4);
+    walk.visitor.keepCount(walk.body + at + 4, 0);
+    at += 6;
+    const uint64_t nestedAt = at;
+    for (int n = 0; n < nested; ++n) {
+      walk.need(at, 6, "Record attribute runs past its length");
+      const uint32_t nestedLength = walk.u4(at + 2);
+      walk.need(at + 6, nestedLength, "Record attribute runs past its length");
+      at += 6 + static_cast<uint64_t>(nestedLength);
+    }
+    if (at > nestedAt) walk.visitor.drop(walk.body + nestedAt, at - nestedAt);
+  }
+  if (at < walk.length) walk.visitor.drop(walk.body + at, walk.length - at);
+}
+
+}  // namespace
+
+void LayoutWalk::fail(const std::string& what) const { owner.malformed(what); }
+
+void walkAttribute(AttributeKind kind, LayoutWalk& walk) {
+  switch (kind) {
+    case AttributeKind::Code:
+      walkCode(walk);
+      break;
+    case AttributeKind::ConstantValue:
+      walkSingleIndex(walk, constantValueTags, "ConstantValue attribute");
+      break;
+    case AttributeKind::SourceFile:
+      walkSingleIndex(walk, utf8Tag, "SourceFile attribute");
+      break;
+    case AttributeKind::Exceptions:
+      walkIndexList(walk, classTag, true, "Exceptions attribute");
+      break;
+    case AttributeKind::NestHost:
+      walkSingleIndex(walk, classTag, "NestHost attribute");
+      break;
+    case AttributeKind::NestMembers:
+      walkIndexList(walk, classTag, false, "NestMembers attribute");
+      break;
+    case AttributeKind::PermittedSubclasses:
+      walkIndexList(walk, classTag, false, "PermittedSubclasses attribute");
+      break;
+    case AttributeKind::BootstrapMethods:
+      walkBootstrapMethods(walk);
+      break;
+    case AttributeKind::Record:
+      walkRecord(walk);
+      break;
+  }
+}
+
+const AttributeKind* keptAttributeKind(std::string_view name, AttributeOwner owner) {
+  for (const KeptAttribute& kept : keptAttributes)
+    if (kept.owner == owner && kept.name == name) return &kept.kind;
+  return nullptr;
+}

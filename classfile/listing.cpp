@@ -1,0 +1,82 @@
+#include "classfile/listing.h"
+
+#include <cstdio>
+
+#include "classfile/constant_entry.h"
+#include "classfile/fatal.h"
+
+namespace {
+int width(std::string_view text) { return static_cast<int>(text.size()); }
+}  // namespace
+
+int reductionPercent(int64_t newSize, int64_t oldSize) {
+  // C++ division truncates toward zero, as the negated-product form needs.
+  return static_cast<int>(100 + (-(100 * newSize)) / oldSize);
+}
+
+void Listing::unusedMember(std::string_view className, std::string_view name) const {
+  if (level == 0) return;
+  std::printf("%.*s.%.*s unused\n", width(className), className.data(), width(name), name.data());
+}
+
+void Listing::removedConstant(const ConstantEntry& entry) const {
+  if (level != 2) return;
+  std::printf("Removed ");
+  printConstant(entry);
+  std::printf("\n");
+}
+
+void Listing::renamedMember(const std::string& path, std::string_view before, std::string_view after) const {
+  if (level < 1) return;
+  std::printf("Renamed %s %.*s to %.*s\n", path.c_str(), width(before), before.data(), width(after), after.data());
+}
+
+void Listing::writtenFile(const std::string& path, int64_t oldSize, int64_t newSize) const {
+  if (level < 1) return;
+  std::printf("%s\t%lld -> %lld bytes\t%d%% reduction\n", path.c_str(), static_cast<long long>(oldSize),
+              static_cast<long long>(newSize), reductionPercent(newSize, oldSize));
+}
+
+// A constant as its texts: a member reference as class.name.descriptor, a
+// number as <literal>, a dynamic constant as <bootstrap number>:name.type.
+void Listing::printConstant(const ConstantEntry& entry) const {
+  const ConstantEntry* current = &entry;
+  for (;;) {
+    if (level == 2) std::printf("[%d] ", current->tag);
+    switch (current->tag) {
+      case TagUtf8:
+      case TagRawText:
+        std::printf("%.*s", current->length, reinterpret_cast<const char*>(current->bytes));
+        return;
+      case TagInteger:
+      case TagFloat:
+      case TagLong:
+      case TagDouble:
+        std::printf("<literal>");
+        return;
+      case TagClass:
+      case TagString:
+      case TagMethodType:
+      case TagModule:
+      case TagPackage:
+      case TagMethodHandle:
+        current = current->first;
+        break;
+      case TagFieldref:
+      case TagMethodref:
+      case TagInterfaceMethodref:
+      case TagNameAndType:
+        printConstant(*current->first);
+        std::printf(".");
+        current = current->second;
+        break;
+      case TagDynamic:
+      case TagInvokeDynamic:
+        std::printf("%d:", current->rawOperand);
+        current = current->second;
+        break;
+      default:
+        fatal("unknown constant pool type");
+    }
+  }
+}

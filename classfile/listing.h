@@ -1,0 +1,40 @@
+// Every listing line the tool prints about what it changed: removed
+// members, swept constants, renamed members and written files, at the level
+// the run asked for. The passes receive a Listing instead of reading the
+// command line's options.
+//
+// Level 0 prints nothing here; 1 ("-l") prints the member, rename and file
+// lines; 2 ("-d") adds every swept constant, each constant printed with its
+// tag.
+#ifndef PARVELA_CLASSFILE_LISTING_H
+#define PARVELA_CLASSFILE_LISTING_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class ConstantEntry;
+
+class Listing {
+ public:
+  explicit Listing(int level = 0) : level(level) {}
+
+  // "<class>.<name> unused"
+  void unusedMember(std::string_view className, std::string_view name) const;
+  // "Removed <constant>"
+  void removedConstant(const ConstantEntry& entry) const;
+  // "Renamed <path> <old name> to <new name>"
+  void renamedMember(const std::string& path, std::string_view before, std::string_view after) const;
+  // "<path>\t<old> -> <new> bytes\t<percent>% reduction"
+  void writtenFile(const std::string& path, int64_t oldSize, int64_t newSize) const;
+
+ private:
+  void printConstant(const ConstantEntry& entry) const;
+
+  int level;
+};
+
+// 100 minus the truncated quotient of 100 x newSize by oldSize.
+int reductionPercent(int64_t newSize, int64_t oldSize);
+
+#endif
