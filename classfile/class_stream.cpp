@@ -1,42 +1,30 @@
 #include "classfile/class_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "classfile/fatal.h"
+#include "platform/input_file.h"
 
 bool ClassStream::openRead(const std::string& name) {
   fileName = name;
   writing = false;
   offset = 0;
   input.clear();
-  // Non-blocking, so that a named pipe cannot stall the run; only a regular
-  // file is read.
-  const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  struct stat status;
-  bool ok = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-  if (ok) {
-    input.resize(static_cast<size_t>(status.st_size));
-    size_t filled = 0;
-    for (;;) {
-      if (filled == input.size()) input.resize(input.size() + 65536);  // the file may have grown
-      const ssize_t got = ::read(descriptor, input.data() + filled, input.size() - filled);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        ok = got == 0;
-        break;
-      }
-      filled += static_cast<size_t>(got);
+  // Only a regular file is read, and opening one never waits (see
+  // platform/input_file.h).
+  InputFile file;
+  if (!file.open(name)) return false;
+  input.resize(static_cast<size_t>(file.size()));
+  size_t filled = 0;
+  for (;;) {
+    if (filled == input.size()) input.resize(input.size() + 65536);  // the file may have grown
+    const std::ptrdiff_t got = file.read(input.data() + filled, input.size() - filled);
+    if (got <= 0) {
+      input.resize(filled);
+      return got == 0;
     }
-    input.resize(filled);
+    filled += static_cast<size_t>(got);
   }
-  ::close(descriptor);
-  return ok;
 }
 
 void ClassStream::openMemory(std::vector<uint8_t> bytes, const std::string& name) {

@@ -34,8 +34,7 @@ int scan(const std::string& argument) {
   DirectorySearch search;
   if (!search.start(pattern) && !search.start(pattern + ".class")) return 0;
 
-  const size_t slash = argument.rfind('/');
-  const std::string directory = slash == std::string::npos ? std::string() : argument.substr(0, slash + 1);
+  const std::string directory = argument.substr(0, directoryPartLength(argument));
   int count = 0;
   do {
     const DirectoryEntry& entry = search.entry();
@@ -43,7 +42,7 @@ int scan(const std::string& argument) {
     if (entry.isDirectory && entry.name[0] != '.') {
       // Links to directories could lead back into the tree or out of it.
       if (entry.isSymbolicLink) continue;
-      const std::string subPattern = full + "/*.*";
+      const std::string subPattern = full + pathSeparator() + "*.*";
       if (scan(subPattern) == 0) std::printf("No class file found in %s\n", subPattern.c_str());
       ++count;
     } else if (!entry.isDirectory && endsWithClassSuffix(entry.name)) {
@@ -58,9 +57,10 @@ int scan(const std::string& argument) {
 }  // namespace
 
 void scanPath(const std::string& argument) {
-  // "dir/" names the directory "dir".
+  // "dir/" names the directory "dir" (but "c:\\" stays the root of drive c:).
   std::string trimmed = argument;
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  while (trimmed.size() > 1 && isPathSeparator(trimmed.back()) && trimmed[trimmed.size() - 2] != ':')
+    trimmed.pop_back();
   if (scan(trimmed) == 0) std::printf("No class file found in %s\n", argument.c_str());
 }
 

@@ -1,0 +1,79 @@
+// The file-system steps of replacing a file safely, on the operating
+// system's own calls; the writer (writer/staged_output.cpp) strings them
+// together into an all-or-nothing replacement of every output of a run.
+//
+// A replacement is written to a temporary file beside its target, carries
+// over what the replaced file keeps (permission bits and owner on POSIX,
+// the read-only and other attributes on Windows) and is then renamed over
+// the target in one step. The build picks file_replacement_posix.cpp or
+// file_replacement_windows.cpp; names are UTF-8 text on every platform.
+#ifndef PARVELA_PLATFORM_FILE_REPLACEMENT_H
+#define PARVELA_PLATFORM_FILE_REPLACEMENT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a replacement keeps of the file it replaces.
+struct KeptProperties {
+  uint32_t mode = 0;   // POSIX permission bits, or the Windows file attributes
+  uint32_t owner = 0;  // POSIX user and group; unused on Windows
+  uint32_t group = 0;
+};
+
+struct ReplacementTarget {
+  std::string name;        // the file finally designated: links resolved
+  bool exists = false;
+  bool mayReplace = true;  // false when the user may not write the file
+  KeptProperties kept;
+};
+
+// Looks up the file that writing `fileName` should replace. A symbolic link
+// leads to its destination, so that the link itself stays in place.
+ReplacementTarget findReplacementTarget(const std::string& fileName);
+
+// A new file beside its target, named ".<target name>.tmp-<random>".
+class TemporaryFile {
+ public:
+  TemporaryFile() = default;
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile();
+
+  // Creates the file empty; false when it cannot be created.
+  bool create(const std::string& target);
+  const std::string& name() const { return fileName; }
+  // Writes `bytes`, gives the file the properties it keeps and closes it;
+  // false when any of the writes or the close fails.
+  bool writeAndClose(const std::vector<uint8_t>& bytes, const ReplacementTarget& target);
+
+ private:
+  std::string fileName;
+  std::intptr_t handle = -1;
+};
+
+enum class SecondName { made, noSuchFile, failed };
+// Gives the existing file `existing` the additional name `extra` (a hard
+// link, or a copy where the file system has no links), so that it can be
+// put back after `existing` has been replaced.
+SecondName makeSecondName(const std::string& existing, const std::string& extra);
+
+// Renames `from` over `to` in one step, replacing `to` if it exists.
+bool replaceFile(const std::string& from, const std::string& to);
+
+// Puts back on a file restored from its second name what replacing its
+// other name may have taken off it: on Windows the read-only attribute,
+// which all names of a file share and which has to come off for the
+// replacement. Nothing is lost that way on POSIX.
+void restoreKeptProperties(const std::string& name, const KeptProperties& kept);
+
+// Removes a file, read-only or not; nothing happens when it does not exist.
+// On POSIX it calls only what a signal handler may call.
+void removeFile(const std::string& name);
+
+// Runs `cleanup` when the user interrupts the process (a signal on POSIX, a
+// console control event on Windows), then lets the process end as it would
+// have without it.
+void onInterrupt(void (*cleanup)());
+
+#endif

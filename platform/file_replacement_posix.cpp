@@ -1,0 +1,110 @@
+// File replacement on POSIX: mkstemp beside the target, fchown/fchmod to
+// keep owner and permission bits, link(2) for the second name and rename(2)
+// for the replacement; SIGINT, SIGTERM and SIGHUP run the cleanup.
+#include "platform/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The file a name finally designates, so that writing through a symbolic
+// link replaces the link's destination and leaves the link in place.
+std::string resolveLinks(const std::string& fileName) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(fileName.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : fileName;
+}
+
+bool writeAll(int descriptor, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(descriptor, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += written;
+    count -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+void (*interruptCleanup)() = nullptr;
+
+extern "C" void onSignal(int signalNumber) {
+  if (interruptCleanup) interruptCleanup();
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
+}  // namespace
+
+ReplacementTarget findReplacementTarget(const std::string& fileName) {
+  ReplacementTarget target;
+  target.name = fileName;
+  struct stat original;
+  target.exists = ::lstat(fileName.c_str(), &original) == 0;
+  if (target.exists && S_ISLNK(original.st_mode)) {
+    target.name = resolveLinks(fileName);
+    target.exists = ::stat(target.name.c_str(), &original) == 0;
+  }
+  if (target.exists) {
+    target.mayReplace = ::access(target.name.c_str(), W_OK) == 0;
+    target.kept.mode = original.st_mode & 07777;
+    target.kept.owner = original.st_uid;
+    target.kept.group = original.st_gid;
+  }
+  return target;
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (handle >= 0) ::close(static_cast<int>(handle));
+}
+
+bool TemporaryFile::create(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temporary = directory + "." + base + ".tmp-XXXXXX";
+  const int descriptor = ::mkstemp(temporary.data());
+  if (descriptor < 0) return false;
+  fileName = std::move(temporary);
+  handle = descriptor;
+  return true;
+}
+
+bool TemporaryFile::writeAndClose(const std::vector<uint8_t>& bytes, const ReplacementTarget& target) {
+  const int descriptor = static_cast<int>(handle);
+  handle = -1;
+  if (target.exists) {
+    // Keep the replaced file's owner where allowed, and its permission bits.
+    if (::fchown(descriptor, target.kept.owner, target.kept.group) != 0) {
+      // Not allowed for this user: the file then belongs to whoever ran the tool.
+    }
+    ::fchmod(descriptor, target.kept.mode);
+  }
+  const bool written = writeAll(descriptor, bytes.data(), bytes.size());
+  const bool closed = ::close(descriptor) == 0;
+  return written && closed;
+}
+
+SecondName makeSecondName(const std::string& existing, const std::string& extra) {
+  if (::link(existing.c_str(), extra.c_str()) == 0) return SecondName::made;
+  return errno == ENOENT ? SecondName::noSuchFile : SecondName::failed;
+}
+
+bool replaceFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+void restoreKeptProperties(const std::string&, const KeptProperties&) {}
+
+void removeFile(const std::string& name) { ::unlink(name.c_str()); }
+
+void onInterrupt(void (*cleanup)()) {
+  interruptCleanup = cleanup;
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) std::signal(signalNumber, onSignal);
+}

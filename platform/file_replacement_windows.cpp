@@ -1,0 +1,156 @@
+// File replacement on Windows: CreateFileW(CREATE_NEW) beside the target,
+// the replaced file's attributes (read-only, hidden, system, archive, not
+// indexed) set on the replacement, CreateHardLinkW for the second name
+// (CopyFileW where the file system has no links) and
+// MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) for the
+// replacement; a console control handler runs the cleanup. A file that
+// another process holds open without FILE_SHARE_DELETE cannot be replaced:
+// the move fails and the writer undoes the run.
+#include <windows.h>
+
+#include "platform/file_replacement.h"
+#include "platform/wide_text_windows.h"
+
+namespace {
+
+constexpr DWORD keptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+HANDLE asHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+
+bool isMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// The file a symbolic link finally designates, as a path the W functions take.
+std::string resolveLinks(const std::string& fileName) {
+  HANDLE file = CreateFileW(toWide(fileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return fileName;
+  std::wstring resolved(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(file, resolved.data(), static_cast<DWORD>(resolved.size()), 0);
+  if (length >= resolved.size()) {
+    resolved.resize(length + 1);
+    length = GetFinalPathNameByHandleW(file, resolved.data(), static_cast<DWORD>(resolved.size()), 0);
+  }
+  CloseHandle(file);
+  if (length == 0 || length >= resolved.size()) return fileName;
+  resolved.resize(length);
+  return toUtf8(resolved);
+}
+
+// A read-only file can be neither replaced nor deleted: such steps are
+// retried once with the attribute taken off, and it is put back when the
+// retry fails too.
+template <typename Step>
+bool evenIfReadOnly(const std::wstring& name, Step step) {
+  if (step()) return true;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return false;
+  if (!SetFileAttributesW(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return false;
+  if (step()) return true;
+  SetFileAttributesW(name.c_str(), attributes);
+  return false;
+}
+
+uint32_t nextRandom() {
+  static uint32_t state = GetCurrentProcessId() * 2654435761u ^ static_cast<uint32_t>(GetTickCount64());
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+void (*interruptCleanup)() = nullptr;
+
+BOOL WINAPI onConsoleEvent(DWORD) {
+  if (interruptCleanup) interruptCleanup();
+  return FALSE;  // the next handler, by default the one that ends the process
+}
+
+}  // namespace
+
+ReplacementTarget findReplacementTarget(const std::string& fileName) {
+  ReplacementTarget target;
+  target.name = fileName;
+  DWORD attributes = GetFileAttributesW(toWide(fileName).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    target.name = resolveLinks(fileName);
+    attributes = GetFileAttributesW(toWide(target.name).c_str());
+  }
+  target.exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (target.exists) target.kept.mode = attributes & keptAttributes;
+  return target;
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (handle != -1) CloseHandle(asHandle(handle));
+}
+
+bool TemporaryFile::create(const std::string& target) {
+  const std::size_t separator = target.find_last_of("\\/");
+  const std::size_t baseStart =
+      separator != std::string::npos ? separator + 1 : (target.size() >= 2 && target[1] == ':' ? 2 : 0);
+  const std::string stem = target.substr(0, baseStart) + "." + target.substr(baseStart) + ".tmp-";
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = stem;
+    for (int i = 0; i < 6; ++i) candidate += letters[nextRandom() % (sizeof letters - 1)];
+    // Shared for deletion, so that an interrupt can remove it while open.
+    HANDLE file = CreateFileW(toWide(candidate).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      fileName = std::move(candidate);
+      handle = reinterpret_cast<std::intptr_t>(file);
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+bool TemporaryFile::writeAndClose(const std::vector<uint8_t>& bytes, const ReplacementTarget& target) {
+  HANDLE file = asHandle(handle);
+  handle = -1;
+  bool written = true;
+  const uint8_t* next = bytes.data();
+  std::size_t left = bytes.size();
+  while (written && left > 0) {
+    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    DWORD done = 0;
+    written = WriteFile(file, next, chunk, &done, nullptr) && done > 0;
+    next += done;
+    left -= done;
+  }
+  const bool closed = CloseHandle(file) != 0;
+  if (written && closed && target.exists && target.kept.mode != 0)
+    SetFileAttributesW(toWide(fileName).c_str(), target.kept.mode);
+  return written && closed;
+}
+
+SecondName makeSecondName(const std::string& existing, const std::string& extra) {
+  const std::wstring from = toWide(existing), to = toWide(extra);
+  if (CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) return SecondName::made;
+  if (isMissing(GetLastError())) return SecondName::noSuchFile;
+  if (CopyFileW(from.c_str(), to.c_str(), TRUE)) return SecondName::made;
+  return isMissing(GetLastError()) ? SecondName::noSuchFile : SecondName::failed;
+}
+
+bool replaceFile(const std::string& from, const std::string& to) {
+  const std::wstring source = toWide(from), destination = toWide(to);
+  return evenIfReadOnly(destination, [&] {
+    return MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+}
+
+void restoreKeptProperties(const std::string& name, const KeptProperties& kept) {
+  if (kept.mode != 0) SetFileAttributesW(toWide(name).c_str(), kept.mode);
+}
+
+void removeFile(const std::string& name) {
+  const std::wstring wideName = toWide(name);
+  evenIfReadOnly(wideName, [&] { return DeleteFileW(wideName.c_str()) != 0; });
+}
+
+void onInterrupt(void (*cleanup)()) {
+  interruptCleanup = cleanup;
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
