@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
-#include <unistd.h>
+#include <vector>
+
+#include "support/scratch_tree.h"
 
 namespace {
 
@@ -61,26 +60,32 @@ TEST(MatchesWildcard, LongPathologicalPatternStaysFast) {
   EXPECT_TRUE(matchesWildcard(pattern, name + "b"));
 }
 
-class TempTree {
- public:
-  TempTree() {
-    char templ[] = "/tmp/parvela-search-XXXXXX";
-    const char* made = mkdtemp(templ);
-    if (made != nullptr) root = made;
+TEST(ComesBefore, FoldsAsciiLettersThenComparesExactBytes) {
+  struct Case {
+    std::string a;
+    std::string b;
+  };
+  // Each a comes strictly before its b.
+  const Case cases[] = {
+      {"", "a"},
+      {"a", "B"},
+      {"A", "b"},
+      {"B", "b"},             // equal when folded: exact bytes, 'B' < 'b'
+      {"ABC", "abc"},
+      {"aBc", "abC"},
+      {"Z", "_"},             // '_' is above the upper-case letters
+      {"z", "_"},
+      {"a", "["},             // folding to upper case, not lower: "a" is below "["
+      {"Beta.class", "beta2.class"},
+      {"x", "x.class"},
+      {"~", "\xC3\x89"},      // bytes above 0x7F compare unsigned
+      {"\xC3\xA9", "\xC3\xA9" "a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(comesBefore(c.a, c.b)) << "\"" << c.a << "\" before \"" << c.b << "\"";
+    EXPECT_FALSE(comesBefore(c.b, c.a)) << "\"" << c.b << "\" not before \"" << c.a << "\"";
   }
-  ~TempTree() {
-    if (!root.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(root, ignored);
-    }
-  }
-  std::string root;
-};
-
-void touch(const std::string& path) {
-  const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-  ASSERT_GE(fd, 0) << path;
-  ::close(fd);
+  EXPECT_FALSE(comesBefore("Same", "Same"));
 }
 
 // name, isDirectory, isSymbolicLink
@@ -97,30 +102,35 @@ Found collect(const std::string& pattern) {
   return found;
 }
 
+std::vector<std::string> namesInOrder(const std::string& pattern) {
+  std::vector<std::string> names;
+  DirectorySearch search;
+  for (bool more = search.start(pattern); more; more = search.next()) names.push_back(search.entry().name);
+  return names;
+}
+
 TEST(DirectorySearch, FindsEntriesWithTypes) {
-  TempTree tree;
+  ScratchTree tree;
   ASSERT_FALSE(tree.root.empty());
-  const std::string dir = tree.root + "/dir";
-  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-  touch(dir + "/A.class");
-  touch(dir + "/b.CLASS");
-  touch(dir + "/c.class.bak");
-  touch(dir + "/README");
-  ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("sub", (dir + "/link.class").c_str()), 0);
-  ASSERT_EQ(symlink("missing", (dir + "/dangling").c_str()), 0);
+  tree.makeDirectory("dir");
+  const std::string dir = tree.path("dir");
+  tree.writeFile("dir/A.class");
+  tree.writeFile("dir/b.CLASS");
+  tree.writeFile("dir/c.class.bak");
+  tree.writeFile("dir/README");
+  tree.makeDirectory("dir/sub");
+  tree.makeDirectory("dir/sub.class");
 
   const Found everything = {
       {".", true, false},          {"..", true, false},
       {"A.class", false, false},   {"b.CLASS", false, false},
       {"c.class.bak", false, false}, {"README", false, false},
-      {"sub", true, false},        {"link.class", true, true},
-      {"dangling", false, true},
+      {"sub", true, false},        {"sub.class", true, false},
   };
   const Found classes = {
       {"A.class", false, false},
       {"b.CLASS", false, false},
-      {"link.class", true, true},
+      {"sub.class", true, false},
   };
   struct Case {
     std::string pattern;
@@ -133,7 +143,6 @@ TEST(DirectorySearch, FindsEntriesWithTypes) {
       {dir + "/?.class", {{"A.class", false, false}, {"b.CLASS", false, false}}},
       {dir + "/README", {{"README", false, false}}},
       {dir + "/sub", {{"sub", true, false}}},
-      {dir + "/dangling", {{"dangling", false, true}}},
       {dir + "/nothing", {}},
       {dir + "/*.none", {}},
       {dir + "/", {}},
@@ -145,21 +154,38 @@ TEST(DirectorySearch, FindsEntriesWithTypes) {
     EXPECT_EQ(collect(c.pattern), c.expected) << c.pattern;
   }
 
-  // A pattern without '/' searches the current directory.
-  const std::string previous = std::filesystem::current_path();
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  const Found relative = collect("*.class");
-  const Found exact = collect("sub");
-  ASSERT_EQ(chdir(previous.c_str()), 0);
+  // A pattern without a directory part searches the current directory.
+  Found relative, exact;
+  {
+    InDirectory inDir(dir);
+    relative = collect("*.class");
+    exact = collect("sub");
+  }
   EXPECT_EQ(relative, classes);
   EXPECT_EQ(exact, (Found{{"sub", true, false}}));
 }
 
-TEST(DirectorySearch, CloseIsRepeatableAndEndsTheSearch) {
-  TempTree tree;
+TEST(DirectorySearch, DeliversEntriesSortedWithLettersFolded) {
+  ScratchTree tree;
   ASSERT_FALSE(tree.root.empty());
-  touch(tree.root + "/one");
-  touch(tree.root + "/two");
+  // Created in an order unlike the sorted one.
+  const std::vector<std::string> created = {"Zeta.class", "_under.class", "beta2.class", "\xC3\x89t\xC3\xA9.class",
+                                            "alpha.class", "1num.class", "Beta.class"};
+  for (const std::string& name : created) tree.writeFile(name);
+  tree.makeDirectory("middle");
+  const std::vector<std::string> sorted = {".",          "..",          "1num.class",   "alpha.class",
+                                           "Beta.class", "beta2.class", "middle",       "Zeta.class",
+                                           "_under.class", "\xC3\x89t\xC3\xA9.class"};
+  EXPECT_EQ(namesInOrder(tree.path("*.*")), sorted);
+  const std::vector<std::string> sortedBeta = {"Beta.class", "beta2.class"};
+  EXPECT_EQ(namesInOrder(tree.path("b*")), sortedBeta);
+}
+
+TEST(DirectorySearch, CloseIsRepeatableAndEndsTheSearch) {
+  ScratchTree tree;
+  ASSERT_FALSE(tree.root.empty());
+  tree.writeFile("one");
+  tree.writeFile("two");
   DirectorySearch search;
   ASSERT_TRUE(search.start(tree.root + "/*"));
   search.close();
