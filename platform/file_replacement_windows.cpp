@@ -128,6 +128,13 @@ bool TemporaryFile::writeAndClose(const std::vector<uint8_t>& bytes, const Repla
 
 SecondName makeSecondName(const std::string& existing, const std::string& extra) {
   const std::wstring from = toWide(existing), to = toWide(extra);
+  // A file that another process holds open without sharing it for deletion
+  // cannot be replaced, and a second name given to it could not be removed
+  // again: such a file is refused before it gets one.
+  HANDLE probe = CreateFileW(from.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return isMissing(GetLastError()) ? SecondName::noSuchFile : SecondName::failed;
+  CloseHandle(probe);
   if (CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) return SecondName::made;
   if (isMissing(GetLastError())) return SecondName::noSuchFile;
   if (CopyFileW(from.c_str(), to.c_str(), TRUE)) return SecondName::made;
