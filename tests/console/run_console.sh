@@ -20,6 +20,17 @@ checksums() { find . -type f -print0 | sort -z | xargs -0 sha256sum; }
 
 banner='Parvela 1.0 - makes Java class files smaller'
 
+# PARVELA_TARGET=windows: the tool is parvela.exe under wine
+# (tests/windows/parvela_under_wine.sh), which separates the directories it
+# descends into with '\'.
+windows=0; [ "${PARVELA_TARGET:-}" = windows ] && windows=1
+sep=/; [ $windows -eq 1 ] && sep='\'
+skip() { echo "SKIP: $case_name: $*"; exit 77; }
+# Runs the Windows helper tests/windows/file_tool.cpp under wine.
+file_tool() { bash "$here/../windows/wine_run.sh" "$PARVELA_WINE_HOME" "$PARVELA_FILE_TOOL" "$@" | tr -d '\r'; }
+# Succeeds when the listing has a size line for the path (without suffix).
+has_size_line() { p=$1 awk -F'\t' '$1 == ENVIRON["p"] && NF == 3 { found = 1 } END { exit !found }' <<<"$out"; }
+
 case "$case_name" in
 usage)
   run
@@ -39,9 +50,23 @@ options-only)
   ;;
 unreadable)
   compile . "$here/Tiny.java"
-  ln -s missing-target Broken.class
-  before=$(checksums)
-  run Tiny.class Broken.class nothing-here
+  if [ $windows -eq 0 ]; then
+    ln -s missing-target Broken.class
+    before=$(checksums)
+    run Tiny.class Broken.class nothing-here
+  else
+    # Windows: a class file that another program keeps open for itself.
+    cp Tiny.class Broken.class
+    before=$(checksums)
+    file_tool lock Broken.class held released &
+    holder=$!
+    for _ in $(seq 300); do [ -e held ] && break; sleep 0.1; done
+    [ -e held ] || fail "the helper did not get hold of Broken.class"
+    run Tiny.class Broken.class nothing-here
+    touch released
+    wait "$holder"
+    rm -f held released
+  fi
   expect_status 1
   expect_line "Could not read Broken"
   expect_no_line "No class file found in nothing-here"
@@ -62,7 +87,7 @@ warnings)
   (cd empty && run .; expect_status 0; expect_line "No class file found in ."; [ "$(echo "$out" | wc -l)" -eq 2 ] || fail "$out")
   run sub Nope
   expect_status 0
-  expect_line "No class file found in sub/e/*.*"
+  expect_line "No class file found in sub${sep}e${sep}*.*"
   grep -qxF "No class file found in sub" <<<"$out" && fail "warned for sub, which holds a class file"
   expect_line "No class file found in Nope"
   grep -q "^Processed 1 class files; " <<<"$out" || fail "expected one class processed:"$'\n'"$out"
@@ -119,12 +144,13 @@ same-class-twice)
   before_a=$(sha256sum a/Tiny.class)
   run -l a b
   expect_status 0
-  grep -q "^b/Tiny	" <<<"$out" || fail "b/Tiny not written:"$'\n'"$out"
-  expect_no_line "a/Tiny	"
+  has_size_line "b${sep}Tiny" || fail "b/Tiny not written:"$'\n'"$out"
+  ! has_size_line "a${sep}Tiny" || fail "a/Tiny written:"$'\n'"$out"
   grep -q "^Processed 1 class files" <<<"$out" || fail "expected one class processed: $out"
   [ "$(sha256sum a/Tiny.class)" = "$before_a" ] || fail "a/Tiny.class was written"
   ;;
 links-and-modes)
+  [ $windows -eq 0 ] || skip "symbolic links and POSIX permission bits; readonly-attribute checks what Windows keeps"
   mkdir real && compile real "$here/Tiny.java" "$here/Listing.java"
   chmod 640 real/Tiny.class
   owner=$(stat -c %u:%g real/Tiny.class)
@@ -142,6 +168,7 @@ links-and-modes)
   java -Xverify:all -cp real Listing | grep -qx listing || fail "processed class does not run"
   ;;
 out-of-memory)
+  [ $windows -eq 0 ] || skip "ulimit -v cannot bound the memory of a program under wine"
   # AddressSanitizer reserves more address space than the limit allows.
   if grep -q __asan_init "$tool"; then echo "PASS: $case_name (not run under AddressSanitizer)"; exit 0; fi
   java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
@@ -151,6 +178,37 @@ out-of-memory)
   expect_status 1
   [ "$(tail -n 1 <<<"$out")" = "Error: Out of memory" ] || fail "last line is not the out-of-memory error:"$'\n'"$(tail -n 3 <<<"$out")"
   [ "$(checksums)" = "$before" ] || fail "an input changed"
+  ;;
+readonly-attribute)
+  [ $windows -eq 1 ] || skip "the read-only attribute is Windows'; links-and-modes checks what POSIX keeps"
+  compile . "$here/Tiny.java" "$here/Listing.java"
+  file_tool readonly Tiny.class || fail "could not make Tiny.class read-only"
+  run -l .
+  expect_status 0
+  listed=$(sed -n 's/^Tiny\t[0-9]* -> \([0-9]*\) bytes.*/\1/p' <<<"$out")
+  [ "$(stat -c %s Tiny.class)" = "$listed" ] || fail "the read-only Tiny.class was not rewritten"
+  attributes=$(file_tool attributes Tiny.class)
+  (( 0x$attributes & 1 )) || fail "Tiny.class lost its read-only attribute (attributes $attributes)"
+  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  java -Xverify:all -cp . Listing | grep -qx listing || fail "processed class does not run"
+  ;;
+locked-file)
+  [ $windows -eq 1 ] || skip "locking a file against replacement is Windows'; the fault tests cover failing replacements"
+  mkdir a z && compile a "$here/Tiny.java" && compile . "$here/Listing.java" && compile z "$here/Tiny.java"
+  before=$(checksums)
+  # Another program holds Listing.class open without sharing it for deletion.
+  file_tool hold Listing.class held released &
+  holder=$!
+  for _ in $(seq 300); do [ -e held ] && break; sleep 0.1; done
+  [ -e held ] || fail "the helper did not get hold of Listing.class"
+  run -l a Listing.class z
+  touch released
+  wait "$holder"
+  rm -f held released
+  expect_status 1
+  expect_line "Error: Cannot write file Listing"
+  [ "$(checksums)" = "$before" ] || fail "an input changed"
+  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
   ;;
 *)
   fail "unknown case $case_name"

@@ -33,9 +33,21 @@ table_cases() {
     sed -e '/^[[:space:]]*#/d' -e '/^[[:space:]]*$/d' "$table" | awk -F'|' '{ gsub(/[[:space:]]/, "", $1); print $1 }'
 }
 
+# PARVELA_TARGET=windows: the tool and the generator are Windows programs;
+# the generator runs under wine (the tool's wrapper sees to the tool), and
+# the tool names files with '\' between directories.
+generate() {
+    if [[ ${PARVELA_TARGET:-} == windows ]]; then
+        bash "$here/../windows/wine_run.sh" "$PARVELA_WINE_HOME" "$generator" "$@" | tr -d '\r'
+        return "${PIPESTATUS[0]}"
+    fi
+    "$generator" "$@"
+}
+
 if [[ ${1:-} == --check-table ]]; then
     [[ $# -eq 2 ]] || die "usage: $0 --check-table <make_malformed>"
-    difference=$(diff <(table_cases | sort) <("$2" --list | sort)) || {
+    generator=$2
+    difference=$(diff <(table_cases | sort) <(generate --list | sort)) || {
         echo "$difference"
         die "cases.txt (<) and make_malformed (>) list different cases"
     }
@@ -63,7 +75,7 @@ tree=$work/tree
 mkdir -p "$tree/pkg"
 
 cp "$valid" "$tree/Valid.class"
-"$generator" "$case_name" "$tree/pkg" || die "make_malformed could not write case $case_name"
+generate "$case_name" "$tree/pkg" || die "make_malformed could not write case $case_name"
 
 snapshot() {
     (cd "$tree" && find . -print | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
@@ -96,6 +108,7 @@ else
     [[ $line == *"$message"* ]] || fail "the error line does not say \"$message\""
     named=0
     for file in $files; do
+        [[ ${PARVELA_TARGET:-} == windows ]] && file=${file//\//\\}
         [[ $line == *": $file" ]] && named=1
     done
     [[ $named -eq 1 ]] || fail "the error line does not end with \": <file>\" for any of: $files"

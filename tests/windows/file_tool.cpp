@@ -5,6 +5,8 @@
 //       opens <file> for reading and writing, sharing it for reading only
 //       (not for deletion, so nobody can replace it), creates <ready-file>,
 //       and keeps the file open until <release-file> exists (60 s at most)
+//   file_tool lock <file> <ready-file> <release-file>
+//       the same, sharing the file with nobody (nobody can read it either)
 //   file_tool readonly <file>     sets the read-only attribute
 //   file_tool attributes <file>   prints the attributes in hexadecimal
 #include <windows.h>
@@ -13,8 +15,9 @@
 #include <cwchar>
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc == 5 && std::wcscmp(argv[1], L"hold") == 0) {
-    HANDLE held = CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const bool hold = argc == 5 && std::wcscmp(argv[1], L"hold") == 0;
+  if (hold || (argc == 5 && std::wcscmp(argv[1], L"lock") == 0)) {
+    HANDLE held = CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE, hold ? FILE_SHARE_READ : 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) {
       std::fprintf(stderr, "file_tool: cannot open the file to hold (error %lu)\n", GetLastError());
@@ -41,6 +44,6 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%08lx\n", attributes);
     return 0;
   }
-  std::fprintf(stderr, "usage: file_tool hold <file> <ready> <release> | readonly <file> | attributes <file>\n");
+  std::fprintf(stderr, "usage: file_tool hold|lock <file> <ready> <release> | readonly <file> | attributes <file>\n");
   return 2;
 }
