@@ -28,12 +28,11 @@ cmake --build build-windows -j2
 
 echo "parvela.exe imports: $(x86_64-w64-mingw32-objdump -p build-windows/parvela.exe | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')"
 
-# One wine server for the whole run, started with its standard streams
-# closed and stopped at the end.
+# The prefix is made and a wine server started (its streams closed) by the
+# first program run; the server is stopped at the end.
 wine_home=$root/build-windows/wine
 bash tests/windows/wine_run.sh "$wine_home" build-windows/parvela.exe > /dev/null
 stop_server() { WINEPREFIX=$wine_home/prefix wineserver -k 2> /dev/null || true; }
 trap stop_server EXIT
-WINEPREFIX=$wine_home/prefix TMPDIR=$wine_home/tmp wineserver -p < /dev/null > /dev/null 2>&1 || true
 
 ctest --test-dir build-windows --output-on-failure -j2 -LE corpus

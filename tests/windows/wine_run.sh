@@ -7,7 +7,7 @@
 # The prefix is made on first use (once, even when tests start in
 # parallel). A wine server for it is started with its standard streams
 # closed, so that no server started on a test's behalf holds the test's
-# output pipe open; it stays for 30 seconds after its last client ends
+# output pipe open; it stays for 60 seconds after its last client ends
 # ("wineserver -k" with the same WINEPREFIX stops it at once).
 set -euo pipefail
 home=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -23,5 +23,14 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
         fi
     ) 9> "$home/prefix.lock" < /dev/null > /dev/null 2>&1
 fi
-wineserver -p30 < /dev/null > /dev/null 2>&1 || true  # fails when one is already running
+# A server started here also gets its session's service processes started
+# by a program of its own: they would otherwise inherit the standard
+# streams of the first program run, and a test's output pipe held open by
+# them keeps the test waiting until the server ends.
+(
+    flock 9
+    if wineserver -p60; then  # fails when one is already running
+        wine cmd.exe /c exit || true
+    fi
+) 9> "$home/server.lock" < /dev/null > /dev/null 2>&1
 exec wine "$@"
