@@ -19,18 +19,19 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
     (
         flock 9
         if [[ ! -f $WINEPREFIX/system.reg ]]; then
-            wineboot -i && wineserver -w
+            wineboot -i 9>&- && wineserver -w 9>&-
         fi
     ) 9> "$home/prefix.lock" < /dev/null > /dev/null 2>&1
 fi
 # A server started here also gets its session's service processes started
 # by a program of its own: they would otherwise inherit the standard
 # streams of the first program run, and a test's output pipe held open by
-# them keeps the test waiting until the server ends.
+# them keeps the test waiting until the server ends. (For the same reason
+# nothing started under a lock inherits the lock's descriptor.)
 (
     flock 9
-    if wineserver -p60; then  # fails when one is already running
-        wine cmd.exe /c exit || true
+    if wineserver -p60 9>&-; then  # fails when one is already running
+        wine cmd.exe /c exit 9>&- || true
     fi
 ) 9> "$home/server.lock" < /dev/null > /dev/null 2>&1
 exec wine "$@"
