@@ -60,6 +60,10 @@
 #                                             "dollar" (starting with "$")
 #   attribute-present <modes> <class> <Attr>  "javap -v -p" shows an <Attr>
 #   attribute-absent <modes> <class> <Attr>   "javap -v -p" shows no <Attr>
+#   record-attribute-present <modes> <class> <Attr>
+#   record-attribute-absent <modes> <class> <Attr>
+#                                             the same for the attributes of
+#                                             the components of a record
 #   sourcefile-is-class <modes> <class>       SourceFile names the class's own
 #                                             internal name, e.g. "pkg/Foo"
 #   same-name <modes> <class> <shape> [| <class> <shape>]...
@@ -325,6 +329,11 @@ has_constant() { # <dir> <class-file> <kind> <text>
         END { exit !found }'
 }
 
+# Prints the "Record:" block of "javap -v": the components and their attributes.
+record_components() { # <dir> <class-file>
+    javap_out "$1" "$2" v | awk '/^Record:/ { on = 1; next } on && /^[^ ]/ { on = 0 } on'
+}
+
 class_files() { # <dir>
     (cd "$1" && find . -name '*.class' | sed 's|^\./||' | LC_ALL=C sort)
 }
@@ -388,6 +397,16 @@ run_check() { # <line-number> <kind> <class> <rest>
                 || { fail "$where: original $cls has no $rest attribute"; return; }
             ! javap_out proc "$cls" v | grep -qE "^ *$rest:" \
                 || fail "$where: $cls still has a $rest attribute"
+            ;;
+        record-attribute-present)
+            record_components proc "$cls" | grep -qE "^ *$rest:" \
+                || fail "$where: no record component of $cls has a $rest attribute"
+            ;;
+        record-attribute-absent)
+            record_components orig "$cls" | grep -qE "^ *$rest:" \
+                || { fail "$where: no record component of the original $cls has a $rest attribute"; return; }
+            ! record_components proc "$cls" | grep -qE "^ *$rest:" \
+                || fail "$where: a record component of $cls still has a $rest attribute"
             ;;
         same-name)
             local part other shape before after first_before="" first_after="" n=0
