@@ -11,6 +11,7 @@
 // reference that will survive into the output is counted once the whole
 // class is known.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "classfile/attribute_layout.h"
@@ -189,21 +190,25 @@ void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keep
 // Decides, once per member reference, whether using it counts as a use of
 // the member's name from outside the member's class. A reference through
 // another class's entry does. So does one through this class's own entry to
-// a name this class does not declare: javac names the static type of the
-// qualifier, so that is how a subclass calls a member inherited from a
-// loaded superclass.
+// a member this class does not declare, by name and descriptor: javac names
+// the static type of the qualifier, so that is how a subclass calls a member
+// inherited from a loaded superclass, also when the subclass declares an
+// overload of the same name.
 void ClassFile::markCrossClassUses() {
-  // The names this class declares, sorted, so each reference is one search.
-  auto namesOf = [](const CursorList& list) {
-    std::vector<const NameRecord*> names;
-    for (Member* member : elementsOf<Member>(list)) names.push_back(member->name->nameRecord);
-    std::sort(names.begin(), names.end());
-    return names;
+  // The members this class declares, sorted, so each reference is one search.
+  using Signature = std::pair<const NameRecord*, const NameRecord*>;
+  auto membersOf = [](const CursorList& list) {
+    std::vector<Signature> declared;
+    for (Member* member : elementsOf<Member>(list))
+      declared.emplace_back(member->name->nameRecord, member->descriptor->nameRecord);
+    std::sort(declared.begin(), declared.end());
+    return declared;
   };
-  const std::vector<const NameRecord*> declaredFields = namesOf(fields);
-  const std::vector<const NameRecord*> declaredMethods = namesOf(methods);
-  auto declares = [](const std::vector<const NameRecord*>& names, const NameRecord* record) {
-    return std::binary_search(names.begin(), names.end(), record);
+  const std::vector<Signature> declaredFields = membersOf(fields);
+  const std::vector<Signature> declaredMethods = membersOf(methods);
+  auto declares = [](const std::vector<Signature>& declared, const ConstantEntry* reference) {
+    const Signature wanted(reference->memberName()->nameRecord, reference->second->second->nameRecord);
+    return std::binary_search(declared.begin(), declared.end(), wanted);
   };
   bool deserializesLambdas = false;
   for (Member* method : elementsOf<Member>(methods))
@@ -214,8 +219,7 @@ void ClassFile::markCrossClassUses() {
       if (entry->first != thisClass) {
         entry->crossClassUse = true;
       } else {
-        const NameRecord* record = entry->memberName()->nameRecord;
-        entry->crossClassUse = !declares(entry->tag == TagFieldref ? declaredFields : declaredMethods, record);
+        entry->crossClassUse = !declares(entry->tag == TagFieldref ? declaredFields : declaredMethods, entry);
       }
     } else if (entry->tag == TagInvokeDynamic || entry->tag == TagDynamic) {
       // The name of a call site means something to its bootstrap method

@@ -79,6 +79,40 @@ TEST_F(ClassReaderTest, SharedNameEntryOfAFieldAndAMethodIsPinned) {
   }
 }
 
+// A reference through the class's own entry is a use from another class
+// unless the class itself declares a member of that kind, name and
+// descriptor: otherwise it reaches an inherited member.
+TEST_F(ClassReaderTest, OwnEntryReferenceToAnUndeclaredMemberIsACrossClassUse) {
+  struct Case {
+    const char* what;
+    int tag;
+    const char* name;
+    const char* descriptor;
+    bool crossClass;
+  };
+  const Case cases[] = {
+      {"declared method", 10, "helper", "(I)Ljava/lang/String;", false},
+      {"overload of a declared method", 10, "helper", "()Ljava/lang/String;", true},
+      {"method of another name", 10, "other", "(I)Ljava/lang/String;", true},
+      {"declared field", 9, "level", "I", false},
+      {"field of another type", 9, "level", "J", true},
+      {"field named like a declared method", 9, "helper", "(I)Ljava/lang/String;", true},
+  };
+  for (const Case& c : cases) {
+    nameTable.reset();
+    ClassBuilder b;
+    b.thisClass = b.classRef("Sub");
+    b.superClass = b.classRef("Base");
+    const int reference = b.memberRef(c.tag, b.thisClass, b.nameAndType(b.utf8(c.name), b.utf8(c.descriptor)));
+    const int foreign = b.memberRef(c.tag, b.superClass, b.nameAndType(b.utf8(c.name), b.utf8(c.descriptor)));
+    b.fields = {{0x0002, b.utf8("level"), b.utf8("I"), {}}};
+    b.methods = {{0x0002, b.utf8("helper"), b.utf8("(I)Ljava/lang/String;"), {}}};
+    ClassFile* loaded = load(b.build());
+    EXPECT_EQ(loaded->pool[reference]->crossClassUse, c.crossClass) << c.what;
+    EXPECT_TRUE(loaded->pool[foreign]->crossClassUse) << c.what;
+  }
+}
+
 // Debugging attributes go; inside Code only StackMapTable stays; SourceFile
 // is made to name the class itself, so the source file's name is left
 // unreferenced.
