@@ -108,6 +108,8 @@ class ClassFile : public ListElement {
   // --- keep rules (keep_rules.cpp) -----------------------------------------
   // While a member is read: the keep reasons its access and class give it.
   void recordKeepReasons(const Member& member);
+  // Once the methods are read: the names a class with a native method keeps.
+  void recordNativeClassReasons();
   // Whether a method's Exceptions attribute stays.
   bool keepsExceptions(const Member& method) const;
   // True when the member's access (and mode) keeps it from removal.

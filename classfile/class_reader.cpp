@@ -70,6 +70,7 @@ void ClassFile::readClassBody() {
 
   readMembers(fields, MemberKind::Field);
   readMembers(methods, MemberKind::Method);
+  recordNativeClassReasons();
 
   // A field and a method sharing one name entry keep that name.
   for (Member* method : elementsOf<Member>(methods))

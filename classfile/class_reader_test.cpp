@@ -38,7 +38,7 @@ TEST_F(ClassReaderTest, KeepReasonsAndExceptionsFollowAccessAndMode) {
       {"package-private in abstract class", 0x0421, 0x0000, 0, 0, 1, true},
       {"private in abstract class", 0x0421, 0x0002, 0, 0, 0, true},
       {"private in concrete class", 0x0021, 0x0002, 0, 0, 0, false},
-      {"package-private native", 0x0021, 0x0100, 0, 0, 0, true},
+      {"package-private native", 0x0021, 0x0100, 0, 1, 0, true},  // a native class keeps its method names
       {"package-private in interface", 0x0601, 0x0000, 0, 0, 1, true},
   };
   for (const Case& c : cases) {
@@ -76,6 +76,25 @@ TEST_F(ClassReaderTest, SharedNameEntryOfAFieldAndAMethodIsPinned) {
     b.methods = {{0x0002, methodName, b.utf8("()I"), {}}};
     load(b.build());
     EXPECT_EQ(nameTable.lookup("level", false)->pinned, shared ? 1 : 0) << (shared ? "one entry" : "two entries");
+  }
+}
+
+// A class with a native method keeps its method names; the pin is on the
+// names, so overrides in other classes keep them too. Fields are renamed.
+TEST_F(ClassReaderTest, NativeClassPinsItsMethodNamesOnly) {
+  for (bool native : {true, false}) {
+    nameTable.reset();
+    ClassBuilder b;
+    b.thisClass = b.classRef("T");
+    b.superClass = b.classRef("java/lang/Object");
+    b.fields = {{0x0002, b.utf8("state"), b.utf8("I"), {}}};
+    b.methods = {{0x0000, b.utf8("describe"), b.utf8("()V"), {}},
+                 {native ? 0x0102 : 0x0002, b.utf8("poke"), b.utf8("()V"), {}}};
+    load(b.build());
+    const char* what = native ? "native class" : "plain class";
+    EXPECT_EQ(nameTable.lookup("describe", false)->pinned, native) << what;
+    EXPECT_EQ(nameTable.lookup("poke", false)->pinned, native) << what;
+    EXPECT_FALSE(nameTable.lookup("state", false)->pinned) << what;
   }
 }
 

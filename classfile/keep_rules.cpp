@@ -25,6 +25,14 @@ void ClassFile::recordKeepReasons(const Member& member) {
   if (member.accessFlags & AccNative) hasNative = true;
 }
 
+void ClassFile::recordNativeClassReasons() {
+  // Native code may call any method of its class by name, so the class keeps
+  // its method names; pinned for the whole run, so that an override in any
+  // loaded class keeps overriding them.
+  if (!hasNative) return;
+  for (Member* method : elementsOf<Member>(methods)) pinName(method->name);
+}
+
 bool ClassFile::keepsExceptions(const Member& method) const {
   // Final mode: no later compilation sees the class.
   if (!(keepMask & AccProtected)) return false;
