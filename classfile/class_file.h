@@ -37,7 +37,9 @@ enum AccessFlag {
 class ClassFile : public ListElement {
  public:
   // `finalMode`: loaded in final mode ("-f"), which decides keepMask.
-  explicit ClassFile(bool finalMode = false);
+  // `keepsReflectionData`: whether annotations, generic signatures, nesting
+  // and parameter names stay (they go with "-s").
+  explicit ClassFile(bool finalMode = false, bool keepsReflectionData = true);
   ~ClassFile() override;
 
   // --- model ---------------------------------------------------------------
@@ -72,6 +74,8 @@ class ClassFile : public ListElement {
   bool isModule = false;
   // Loaded in final mode ("-f"), decided at construction like keepMask.
   bool finalMode = false;
+  // Keeps the attributes that only reflection reads; decided at construction.
+  bool keepsReflectionData = true;
 
   std::string fileName() const { return path + suffix; }
   std::string_view className() const { return thisClass->first->text(); }
@@ -86,6 +90,10 @@ class ClassFile : public ListElement {
   void readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions);
   ConstantEntry* findOrAddUtf8(std::string_view text);
   ConstantEntry* findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor);
+  // The index by which attribute bodies (which hold indexes as read until
+  // the writer renumbers them) name `entry`; an entry added after reading
+  // is given a slot after the last one read.
+  int indexAsRead(ConstantEntry* entry);
 
   // --- reference counting (reference_counting.cpp) ------------------------
   // Counts (+1/-1) one reference to the entry at a pool index as read.
@@ -123,6 +131,8 @@ class ClassFile : public ListElement {
   void renameMembers(const Listing& listing);
   void renameList(CursorList& list, MemberKind kind, NameGenerator& generator, const Listing& listing);
   void fixReferences(const Listing& listing);
+  // Points an EnclosingMethod attribute at its method's new name.
+  void fixEnclosingMethod(Attribute& attribute);
 
   // --- writing -------------------------------------------------------------
   // The class in the class-file format, with the pool renumbered; sets

@@ -162,7 +162,7 @@ void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keep
     ConstantEntry* name = entryAt(stream.readU2(), utf8Tag, "attribute name");
     const uint32_t length = stream.readU4();
     const uint8_t* body = stream.readView(length);
-    const AttributeKind* kind = keptAttributeKind(name->text(), owner);
+    const AttributeKind* kind = keptAttributeKind(name->text(), owner, keepsReflectionData);
     // Dropped: nothing it names is counted.
     if (kind == nullptr || (*kind == AttributeKind::Exceptions && !keepExceptions)) continue;
 

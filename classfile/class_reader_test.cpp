@@ -145,16 +145,16 @@ TEST_F(ClassReaderTest, DropsWhatIsNotKeptAndShortensCode) {
   const int stackMap = b.utf8("StackMapTable");
   const int sourceFile = b.utf8("SourceFile");
   const int sourceName = b.utf8("Foo.java");
-  const int signature = b.utf8("Signature");
+  const int invisible = b.utf8("RuntimeInvisibleAnnotations");
   const Bytes lineTable = {0, 1, 0, 0, 0, 7};
   const Bytes frames = {0, 1, 3};  // one same_frame at offset 3
   const Bytes instructions = {167, 0, 3, 177};  // goto +3; return
   b.methods = {{0x0001, b.utf8("run"), b.utf8("()V"),
                 {{code, ClassBuilder::codeBody(instructions, {}, {{lines, lineTable}, {stackMap, frames}})},
-                 {signature, {0, 1}}}}};
+                 {invisible, {0, 0}}}}};
   ByteWriter source;
   source.u2(sourceName);
-  b.attributes = {{sourceFile, source.bytes}, {signature, {0, 1}}};
+  b.attributes = {{sourceFile, source.bytes}, {invisible, {0, 0}}};
   ClassFile* c = load(b.build());
 
   const auto* method = static_cast<Member*>(c->methods.head());
@@ -166,11 +166,86 @@ TEST_F(ClassReaderTest, DropsWhatIsNotKeptAndShortensCode) {
   EXPECT_EQ(getU2(kept->data.data() + 8 + instructions.size() + 2), 1);  // nested attributes_count
   EXPECT_EQ(c->pool[stackMap]->refCount, 1);
   EXPECT_EQ(c->pool[lines]->refCount, 0);
-  EXPECT_EQ(c->pool[signature]->refCount, 0);
+  EXPECT_EQ(c->pool[invisible]->refCount, 0);
 
   ASSERT_EQ(c->attributes.count, 1);
   EXPECT_EQ(getU2(static_cast<Attribute*>(c->attributes.head())->data.data()), className);
   EXPECT_EQ(c->pool[sourceName]->refCount, 0);
+}
+
+// The reflection data stays by default, each index counted, and goes with
+// everything it alone named when the run strips it. Inside Record only the
+// components' own reflection data is kept.
+TEST_F(ClassReaderTest, ReflectionDataStaysCountedUnlessStripped) {
+  for (bool keep : {true, false}) {
+    nameTable.reset();
+    keepsReflectionData = keep;
+    ClassBuilder b;
+    b.thisClass = b.classRef("p/Outer$1Local");
+    b.superClass = b.classRef("java/lang/Record");
+    const int outer = b.classRef("p/Outer");
+    const int enclosing = b.nameAndType(b.utf8("localIn"), b.utf8("(I)V"));
+    const int simpleName = b.utf8("Local");
+    const int signatureName = b.utf8("Signature");
+    const int genericType = b.utf8("Ljava/util/List<TT;>;");
+    const int componentType = b.utf8("Ljava/util/List<Ljava/lang/String;>;");
+    const int annotationsName = b.utf8("RuntimeVisibleAnnotations");
+    const int annotationType = b.utf8("Lp/Tag;");
+    const int element = b.utf8("value");
+    const int elementValue = b.integer(42);
+    const int invisibleName = b.utf8("RuntimeInvisibleAnnotations");
+    const int invisibleType = b.utf8("Lp/Hidden;");
+    const int parameterName = b.utf8("count");
+    const int recordName = b.utf8("Record");
+    const int component = b.utf8("items");
+    const int componentDescriptor = b.utf8("Ljava/util/List;");
+    const int innerName = b.utf8("InnerClasses");
+    const int enclosingName = b.utf8("EnclosingMethod");
+    const int parametersName = b.utf8("MethodParameters");
+    // One annotation @p.Tag(value = 42).
+    const Bytes annotation = ByteWriter().u2(1).u2(annotationType).u2(1).u2(element).u1('I').u2(elementValue).bytes;
+    const Bytes invisibleAnnotation = ByteWriter().u2(1).u2(invisibleType).u2(0).bytes;
+    // Component items with a Signature, the annotation and an invisible one.
+    ByteWriter record;
+    record.u2(1).u2(component).u2(componentDescriptor).u2(3);
+    record.u2(signatureName).u4(2).u2(componentType);
+    record.u2(invisibleName).u4(static_cast<uint32_t>(invisibleAnnotation.size())).raw(invisibleAnnotation);
+    record.u2(annotationsName).u4(static_cast<uint32_t>(annotation.size())).raw(annotation);
+    b.methods = {{0x0001, b.utf8("run"), b.utf8("(I)V"),
+                  {{parametersName, ByteWriter().u1(1).u2(parameterName).u2(0).bytes},
+                   {annotationsName, annotation}}}};
+    b.attributes = {{signatureName, ByteWriter().u2(genericType).bytes},
+                    {innerName, ByteWriter().u2(1).u2(b.thisClass).u2(0).u2(simpleName).u2(0).bytes},
+                    {enclosingName, ByteWriter().u2(outer).u2(enclosing).bytes},
+                    {recordName, record.bytes}};
+    ClassFile* c = load(b.build());
+    const char* what = keep ? "kept" : "stripped";
+    EXPECT_EQ(c->attributes.count, keep ? 4 : 1) << what;
+    EXPECT_EQ(static_cast<Member*>(c->methods.head())->attributes.count, keep ? 2 : 0) << what;
+    for (int index : {genericType, simpleName, outer, enclosing, parameterName, componentType})
+      EXPECT_EQ(c->pool[index]->refCount, keep ? 1 : 0) << what << ", entry " << index;
+    // The method's and the component's annotation share their entries.
+    for (int index : {annotationsName, annotationType, element, elementValue})
+      EXPECT_EQ(c->pool[index]->refCount, keep ? 2 : 0) << what << ", entry " << index;
+    EXPECT_EQ(c->pool[invisibleType]->refCount, 0) << what;
+    EXPECT_EQ(c->pool[invisibleName]->refCount, 0) << what;
+
+    // The Record body keeps each component's kept attributes, counted.
+    Attribute* kept = nullptr;
+    for (Attribute* a : elementsOf<Attribute>(c->attributes))
+      if (a->kind == AttributeKind::Record) kept = a;
+    ASSERT_NE(kept, nullptr) << what;
+    ByteWriter expected;
+    expected.u2(1).u2(component).u2(componentDescriptor);
+    if (keep) {
+      expected.u2(2).u2(signatureName).u4(2).u2(componentType);
+      expected.u2(annotationsName).u4(static_cast<uint32_t>(annotation.size())).raw(annotation);
+    } else {
+      expected.u2(0);
+    }
+    EXPECT_EQ(kept->data, expected.bytes) << what;
+    EXPECT_EQ(kept->length, expected.bytes.size()) << what;
+  }
 }
 
 }  // namespace

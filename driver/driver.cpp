@@ -26,6 +26,7 @@ const char* const usageLines[] = {
     "-l\toutput listing of changes\n",
     "-n$\tgenerate $ prefixed names instead of unicode\n",
     "-nof\tturn off effect of -f (-nof is default)\n",
+    "-s\tstrip reflection data too (annotations, generic signatures, nesting, parameter names)\n",
     "\nExample: process all files in current directory and subdirectories\n",
     "  c:\\parvela\\parvela .\n",
     "Example: process current directory only, list changes\n",
@@ -81,7 +82,7 @@ std::vector<std::vector<uint8_t>> shrinkInMemory(const std::vector<std::vector<u
   try {
     int number = 0;
     for (const std::vector<uint8_t>& bytes : classFiles) {
-      auto loaded = std::make_unique<ClassFile>(finalMode != 0);
+      auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
       loaded->readFrom(bytes, "input" + std::to_string(number++));
       registerClass(std::move(loaded));
     }
@@ -104,6 +105,10 @@ int runParvela(int argc, char** argv) {
     return 0;
   }
 
+  // "-s" applies to the whole run, also to the classes of the paths before
+  // it, which are read (and lose what is not kept) as their path is met.
+  for (int i = 1; i < argc; ++i)
+    if (isOption(argv[i], "-s")) stripReflection = true;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (isOption(argument, "-d")) {
@@ -117,6 +122,8 @@ int runParvela(int argc, char** argv) {
       methodNames.useDollarNames();
     } else if (isOption(argument, "-nof")) {
       finalMode = 0;
+    } else if (isOption(argument, "-s")) {
+      // taken before the first path
     } else if (argument[0] == '-') {
       // unknown options are ignored
     } else {

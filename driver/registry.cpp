@@ -65,7 +65,7 @@ void scanPath(const std::string& argument) {
 }
 
 void loadClass(const std::string& path, const std::string& suffix) {
-  auto loaded = std::make_unique<ClassFile>(finalMode != 0);
+  auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
   if (!loaded->read(path, suffix)) {
     std::printf("Could not read %s\n", path.c_str());
     exitWithFailure();

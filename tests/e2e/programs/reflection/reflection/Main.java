@@ -121,11 +121,11 @@ public class Main {
         for (Object o : outer.all()) {
             Class<?> c = o.getClass();
             Method m = c.getEnclosingMethod();
+            // Methods that are not public may be renamed: their names are left out.
             String enclosing = m == null ? "none"
-                    : Modifier.isPrivate(m.getModifiers()) ? "private method returning " + m.getReturnType().getName()
-                            + " taking " + Arrays.toString(m.getParameterTypes())
-                    : m.getName().startsWith("lambda$") ? "a lambda body with " + m.getParameterCount() + " parameters"
-                    : m.toGenericString();
+                    : Modifier.isPublic(m.getModifiers()) ? m.toGenericString()
+                    : Modifier.toString(m.getModifiers()) + " method returning " + m.getReturnType().getName()
+                            + " taking " + Arrays.toString(m.getParameterTypes());
             System.out.println(c.getName() + ": simple '" + c.getSimpleName() + "' canonical " + c.getCanonicalName()
                     + " anonymous " + c.isAnonymousClass() + " local " + c.isLocalClass() + " member "
                     + c.isMemberClass() + " modifiers '" + Modifier.toString(c.getModifiers()) + "' declaring "
