@@ -87,7 +87,8 @@ class ClassFile : public ListElement {
   void readFrom(std::vector<uint8_t> bytes, const std::string& path);
   void readConstantPool();
   void readMembers(CursorList& list, MemberKind kind);
-  void readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions);
+  // `member`: the field or method the attributes belong to, or null.
+  void readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions, Member* member = nullptr);
   ConstantEntry* findOrAddUtf8(std::string_view text);
   ConstantEntry* findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor);
   // The index by which attribute bodies (which hold indexes as read until
@@ -118,6 +119,9 @@ class ClassFile : public ListElement {
   void recordKeepReasons(const Member& member);
   // Once the methods are read: the names a class with a native method keeps.
   void recordNativeClassReasons();
+  // For each attribute of a member, kept or not: what it says about the
+  // member's name.
+  void recordAttributeReasons(const Member& member, std::string_view attributeName);
   // Whether a method's Exceptions attribute stays.
   bool keepsExceptions(const Member& method) const;
   // True when the member's access (and mode) keeps it from removal.

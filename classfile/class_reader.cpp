@@ -101,7 +101,7 @@ void ClassFile::readMembers(CursorList& list, MemberKind kind) {
     member->descriptor = entryAt(stream.readU2(), utf8Tag, isFields ? "field descriptor" : "method descriptor");
     member->descriptor->addRef(1);
     readAttributes(member->attributes, isFields ? AttributeOwner::Field : AttributeOwner::Method,
-                   !isFields && keepsExceptions(*member));
+                   !isFields && keepsExceptions(*member), member);
   }
 }
 
@@ -156,12 +156,13 @@ class ReadCheck : public PoolIndexVisitor {
 
 }  // namespace
 
-void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions) {
+void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions, Member* member) {
   const int count = stream.readU2();
   for (int i = 0; i < count; ++i) {
     ConstantEntry* name = entryAt(stream.readU2(), utf8Tag, "attribute name");
     const uint32_t length = stream.readU4();
     const uint8_t* body = stream.readView(length);
+    if (member != nullptr) recordAttributeReasons(*member, name->text());
     const AttributeKind* kind = keptAttributeKind(name->text(), owner, keepsReflectionData);
     // Dropped: nothing it names is counted.
     if (kind == nullptr || (*kind == AttributeKind::Exceptions && !keepExceptions)) continue;

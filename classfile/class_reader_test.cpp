@@ -98,6 +98,42 @@ TEST_F(ClassReaderTest, NativeClassPinsItsMethodNamesOnly) {
   }
 }
 
+// A member carrying a runtime-visible annotation (on itself or a parameter)
+// keeps its name and place, also when the annotations are stripped.
+TEST_F(ClassReaderTest, AnnotatedMemberKeepsItsName) {
+  struct Case {
+    const char* attribute;
+    AttributeOwner owner;
+    Bytes body;
+    bool kept;
+  };
+  const Bytes noAnnotations = {0, 0};
+  const Case cases[] = {
+      {"RuntimeVisibleAnnotations", AttributeOwner::Field, noAnnotations, true},
+      {"RuntimeVisibleAnnotations", AttributeOwner::Method, noAnnotations, true},
+      {"RuntimeVisibleParameterAnnotations", AttributeOwner::Method, {1, 0, 0}, true},
+      {"RuntimeVisibleTypeAnnotations", AttributeOwner::Field, noAnnotations, false},
+      {"RuntimeInvisibleAnnotations", AttributeOwner::Method, noAnnotations, false},
+  };
+  for (const Case& c : cases) {
+    for (bool strip : {false, true}) {
+      nameTable.reset();
+      keepsReflectionData = !strip;
+      ClassBuilder b;
+      b.thisClass = b.classRef("T");
+      b.superClass = b.classRef("java/lang/Object");
+      const int descriptor = b.utf8(c.owner == AttributeOwner::Field ? "I" : "()I");
+      const ClassBuilder::MemberBytes member = {0x0002, b.utf8("probe"), descriptor, {{b.utf8(c.attribute), c.body}}};
+      (c.owner == AttributeOwner::Field ? b.fields : b.methods) = {member};
+      load(b.build());
+      const NameRecord* record = nameTable.lookup("probe", false);
+      const std::string what = std::string(c.attribute) + (strip ? ", stripped" : "");
+      EXPECT_EQ(record->pinned, c.kept) << what;
+      EXPECT_EQ(record->useCount, c.kept ? 1 : 0) << what;
+    }
+  }
+}
+
 // A reference through the class's own entry is a use from another class
 // unless the class itself declares a member of that kind, name and
 // descriptor: otherwise it reaches an inherited member.

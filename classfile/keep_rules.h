@@ -7,8 +7,8 @@
 // Reasons recorded while a class is read: access that later compilations
 // may see (public, and protected outside final mode), abstract members and
 // the non-private members of abstract classes, a field and a method sharing
-// one name entry, the method names of a class with a native method, record
-// components, call-site names of invokedynamic,
+// one name entry, the method names of a class with a native method, members
+// carrying runtime-visible annotations, record components, call-site names of invokedynamic,
 // members reached by a method handle, serializable lambdas. Reasons recorded
 // in the first pass: serialization (shrink/serialization_pinning.cpp) and,
 // in final mode, protected methods that may override a library method
