@@ -223,6 +223,10 @@ void ClassFile::markCrossClassUses() {
       } else {
         entry->crossClassUse = !declares(entry->tag == TagFieldref ? declaredFields : declaredMethods, entry);
       }
+    } else if (entry->tag == TagString) {
+      // Field updaters, VarHandles, reflection and the runtimes of other
+      // languages find members by names held in strings.
+      keepName(entry->first);
     } else if (entry->tag == TagInvokeDynamic || entry->tag == TagDynamic) {
       // The name of a call site means something to its bootstrap method
       // (the interface method a lambda implements, the method a record's

@@ -134,6 +134,25 @@ TEST_F(ClassReaderTest, AnnotatedMemberKeepsItsName) {
   }
 }
 
+// A name that is the text of a string constant of any class keeps every
+// member of that name, here one in another class.
+TEST_F(ClassReaderTest, StringConstantKeepsMembersOfItsText) {
+  ClassBuilder lookup;
+  lookup.thisClass = lookup.classRef("Lookup");
+  lookup.superClass = lookup.classRef("java/lang/Object");
+  lookup.string("hits");
+  load(lookup.build(), "Lookup");
+  ClassBuilder holder;
+  holder.thisClass = holder.classRef("Holder");
+  holder.superClass = holder.classRef("java/lang/Object");
+  holder.fields = {{0x0042, holder.utf8("hits"), holder.utf8("I"), {}}, {0x0002, holder.utf8("misses"), holder.utf8("I"), {}}};
+  load(holder.build(), "Holder");
+  EXPECT_TRUE(nameTable.lookup("hits", false)->pinned);
+  EXPECT_EQ(nameTable.lookup("hits", false)->useCount, 1);
+  EXPECT_FALSE(nameTable.lookup("misses", false)->pinned);
+  EXPECT_EQ(nameTable.lookup("misses", false)->useCount, 0);
+}
+
 // A reference through the class's own entry is a use from another class
 // unless the class itself declares a member of that kind, name and
 // descriptor: otherwise it reaches an inherited member.
