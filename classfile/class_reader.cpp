@@ -157,6 +157,37 @@ class ReadCheck : public PoolIndexVisitor {
 }  // namespace
 
 void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions, Member* member) {
+  auto keep = [&](ConstantEntry* name, AttributeKind kind, const uint8_t* body, uint32_t length) {
+    // SourceFile is pointed at the class's own name, so the source file's
+    // name leaves the pool.
+    uint8_t ownName[2];
+    if (kind == AttributeKind::SourceFile && length == 2) {
+      putU2(ownName, thisClass->index1);
+      body = ownName;
+    }
+    auto attribute = std::make_unique<Attribute>();
+    attribute->name = name;
+    attribute->kind = kind;
+    ReadCheck check(*this, body);
+    // The check does not write; the walk takes a mutable body because the
+    // same walk rewrites indexes when the class is written.
+    LayoutWalk walk(*this, const_cast<uint8_t*>(body), length, check);
+    walkAttribute(kind, walk);
+    check.keptBody(length, attribute->data);
+    attribute->length = static_cast<uint32_t>(attribute->data.size());
+    list.append(attribute.release());
+  };
+
+  // A type annotation on a throws clause names an entry of the method's
+  // Exceptions attribute by position: reflection fails on it when that
+  // attribute is gone, so a method keeping type annotations keeps it too.
+  struct Deferred {
+    ConstantEntry* name = nullptr;
+    const uint8_t* body = nullptr;
+    uint32_t length = 0;
+  } exceptions;
+  bool keepsTypeAnnotations = false;
+
   const int count = stream.readU2();
   for (int i = 0; i < count; ++i) {
     ConstantEntry* name = entryAt(stream.readU2(), utf8Tag, "attribute name");
@@ -165,28 +196,16 @@ void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keep
     if (member != nullptr) recordAttributeReasons(*member, name->text());
     const AttributeKind* kind = keptAttributeKind(name->text(), owner, keepsReflectionData);
     // Dropped: nothing it names is counted.
-    if (kind == nullptr || (*kind == AttributeKind::Exceptions && !keepExceptions)) continue;
-
-    // SourceFile is pointed at the class's own name, so the source file's
-    // name leaves the pool.
-    uint8_t ownName[2];
-    if (*kind == AttributeKind::SourceFile && length == 2) {
-      putU2(ownName, thisClass->index1);
-      body = ownName;
+    if (kind == nullptr) continue;
+    if (*kind == AttributeKind::Exceptions && !keepExceptions) {
+      exceptions = {name, body, length};
+      continue;
     }
-
-    auto attribute = std::make_unique<Attribute>();
-    attribute->name = name;
-    attribute->kind = *kind;
-    ReadCheck check(*this, body);
-    // The check does not write; the walk takes a mutable body because the
-    // same walk rewrites indexes when the class is written.
-    LayoutWalk walk(*this, const_cast<uint8_t*>(body), length, check);
-    walkAttribute(*kind, walk);
-    check.keptBody(length, attribute->data);
-    attribute->length = static_cast<uint32_t>(attribute->data.size());
-    list.append(attribute.release());
+    if (*kind == AttributeKind::TypeAnnotations) keepsTypeAnnotations = true;
+    keep(name, *kind, body, length);
   }
+  if (exceptions.name != nullptr && keepsTypeAnnotations)
+    keep(exceptions.name, AttributeKind::Exceptions, exceptions.body, exceptions.length);
 }
 
 // Decides, once per member reference, whether using it counts as a use of

@@ -98,6 +98,42 @@ TEST_F(ClassReaderTest, NativeClassPinsItsMethodNamesOnly) {
   }
 }
 
+// A type annotation may point into the throws clause, so a method whose
+// type annotations stay keeps its Exceptions attribute, in final mode too.
+TEST_F(ClassReaderTest, TypeAnnotationsKeepTheThrowsClause) {
+  struct Case {
+    const char* what;
+    bool typeAnnotations;
+    bool keepReflection;
+    bool exceptionsKept;
+  };
+  const Case cases[] = {
+      {"type annotations kept", true, true, true},
+      {"type annotations stripped", true, false, false},
+      {"no type annotations", false, true, false},
+  };
+  for (const Case& c : cases) {
+    nameTable.reset();
+    finalMode = true;
+    keepsReflectionData = c.keepReflection;
+    ClassBuilder b;
+    b.thisClass = b.classRef("T");
+    b.superClass = b.classRef("java/lang/Object");
+    const int thrown = b.classRef("java/io/IOException");
+    // @A on the first type of the throws clause: target 0x17, index 0, empty path.
+    const Bytes onThrows = ByteWriter().u2(1).u1(0x17).u2(0).u1(0).u2(b.utf8("LA;")).u2(0).bytes;
+    std::vector<ClassBuilder::AttributeBytes> attributes = {{b.utf8("Exceptions"), ByteWriter().u2(1).u2(thrown).bytes}};
+    if (c.typeAnnotations) attributes.push_back({b.utf8("RuntimeVisibleTypeAnnotations"), onThrows});
+    b.methods = {{0x0002, b.utf8("probe"), b.utf8("()V"), attributes}};
+    ClassFile* loaded = load(b.build());
+    int exceptions = 0;
+    for (Attribute* a : elementsOf<Attribute>(static_cast<Member*>(loaded->methods.head())->attributes))
+      if (a->kind == AttributeKind::Exceptions) ++exceptions;
+    EXPECT_EQ(exceptions, c.exceptionsKept ? 1 : 0) << c.what;
+    EXPECT_EQ(loaded->pool[thrown]->refCount, c.exceptionsKept ? 1 : 0) << c.what;
+  }
+}
+
 // A member carrying a runtime-visible annotation (on itself or a parameter)
 // keeps its name and place, also when the annotations are stripped.
 TEST_F(ClassReaderTest, AnnotatedMemberKeepsItsName) {
