@@ -63,8 +63,7 @@ class ClassFile : public ListElement {
   int64_t oldSize = 0;
   int64_t newSize = 0;
   int keepMask = AccPublic | AccProtected;
-  // Implements java/io/Serializable itself or, after the first pass,
-  // through a loaded superclass.
+  // Serialized field by field (set by pinSerializable, before removal).
   bool isSerializable = false;
   ConstantEntry* superClass = nullptr;
   ConstantEntry* thisClass = nullptr;

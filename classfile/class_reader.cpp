@@ -65,7 +65,6 @@ void ClassFile::readClassBody() {
   for (int i = 0; i < interfaceCount; ++i) {
     interfaces[i] = entryAt(stream.readU2(), classTag, "interface");
     interfaces[i]->addRef(1);
-    if (interfaces[i]->first->equalsText("java/io/Serializable")) isSerializable = true;
   }
 
   readMembers(fields, MemberKind::Field);

@@ -40,13 +40,15 @@ bool isOption(const char* argument, const char* option) { return strcasecmp(argu
 void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
   const Listing listing(listingLevel);
   checkSuperclassChains(classes);
-  for (ClassFile* c : elementsOf<ClassFile>(classes)) c->pinLibraryOverrides();
+  // Every keep reason is recorded before the first member is removed, so a
+  // reason found in a later class protects members of earlier ones too.
+  for (ClassFile* c : elementsOf<ClassFile>(classes)) {
+    c->pinLibraryOverrides();
+    c->pinSerializable();
+  }
 
   classes.rewind();
-  while (ClassFile* c = nextOf<ClassFile>(classes)) {
-    c->pinSerializable();
-    c->removeUnused(listing);
-  }
+  while (ClassFile* c = nextOf<ClassFile>(classes)) c->removeUnused(listing);
 
   classes.rewind();
   while (ClassFile* c = nextOf<ClassFile>(classes)) c->renameMembers(listing);
