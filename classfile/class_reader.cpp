@@ -96,6 +96,7 @@ void ClassFile::readMembers(CursorList& list, MemberKind kind) {
     member->accessFlags = stream.readU2();
     member->name = entryAt(stream.readU2(), utf8Tag, isFields ? "field name" : "method name");
     member->name->addRef(1);
+    (isFields ? member->name->nameRecord->namesField : member->name->nameRecord->namesMethod) = true;
     recordKeepReasons(*member);
     member->descriptor = entryAt(stream.readU2(), utf8Tag, isFields ? "field descriptor" : "method descriptor");
     member->descriptor->addRef(1);
@@ -236,6 +237,8 @@ void ClassFile::markCrossClassUses() {
 
   for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants)) {
     if (isMemberRef(entry->tag)) {
+      NameRecord* name = entry->memberName()->nameRecord;
+      (entry->tag == TagFieldref ? name->namesField : name->namesMethod) = true;
       if (entry->first != thisClass) {
         entry->crossClassUse = true;
       } else {
