@@ -41,8 +41,10 @@ int scan(const std::string& argument) {
     const DirectoryEntry& entry = search.entry();
     const std::string full = directory + entry.name;
     if (entry.isDirectory && entry.name[0] != '.') {
-      // Links to directories could lead back into the tree or out of it.
-      if (entry.isSymbolicLink) continue;
+      // A link to a directory is searched when the command line names it
+      // (as "grep -r" and "find -H" do); links met while descending could
+      // lead back into the tree or out of it.
+      if (entry.isSymbolicLink && full != argument) continue;
       const std::string subPattern = full + "/*.*";
       if (scan(subPattern) == 0) std::printf("No class file found in %s\n", subPattern.c_str());
       ++count;

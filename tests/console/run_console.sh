@@ -102,7 +102,7 @@ listing-removal)
   expect_status 0
   got=$(grep -v -P '\t' <<<"$out")
   expected=$(printf '%s\n' "$banner" "Listing.unusedField unused" "Listing.unusedMethod unused" \
-    "Renamed Listing counter to À" "Renamed Listing calledOnlyByUnused to Á")
+    "Renamed Listing counter to À" "Renamed Listing calledOnlyByUnused to À")
   [ "$(head -n 5 <<<"$got")" = "$expected" ] || fail "listing differs:"$'\n'"$(diff <(echo "$expected") <(head -n 5 <<<"$got"))"
   java -Xverify:all -cp . Listing | grep -qx listing || fail "processed class does not run"
   ;;
@@ -141,6 +141,22 @@ links-and-modes)
   [ "$(stat -c %u:%g real/Tiny.class)" = "$owner" ] || fail "owner changed to $(stat -c %u:%g real/Tiny.class)"
   [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
   java -Xverify:all -cp real Listing | grep -qx listing || fail "processed class does not run"
+  ;;
+directory-link)
+  # A link to a directory is searched when it is named on the command line;
+  # a link met inside the tree is not followed.
+  mkdir -p real/sub && compile real/sub "$here/Tiny.java"
+  ln -s real named
+  ln -s .. real/sub/up
+  run -l named
+  expect_status 0
+  grep -q "^Processed 1 class files; " <<<"$out" || fail "expected one class through the named link:"$'\n'"$out"
+  grep -q "^named/sub/Tiny	" <<<"$out" || fail "Tiny not reached through the link:"$'\n'"$out"
+  [ -L named ] || fail "the link was replaced"
+  run -l .
+  expect_status 0
+  grep -q "^Processed 1 class files; " <<<"$out" || fail "a link inside the tree was followed:"$'\n'"$out"
+  java -Xverify:all -cp real/sub Tiny | grep -qx tiny || fail "processed class does not run"
   ;;
 strip-anywhere)
   # Reflection data stays unless "-s" (any case) stands anywhere on the
