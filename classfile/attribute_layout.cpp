@@ -219,7 +219,7 @@ void walkInnerClasses(LayoutWalk& walk) {
 void walkEnclosingMethod(LayoutWalk& walk) {
   if (walk.length != 4) walk.fail("EnclosingMethod attribute of length " + std::to_string(walk.length));
   walk.index(0, classTag, "EnclosingMethod attribute");
-  if (walk.u2(2) != 0) walk.index(2, tagBit(TagNameAndType), "EnclosingMethod attribute");
+  if (walk.u2(2) != 0) walk.index(2, tagBit(TagNameAndType), "EnclosingMethod attribute", IndexRole::UsedMethod);
 }
 
 // u1 count, then count entries: name or 0, flags.

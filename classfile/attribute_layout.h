@@ -34,6 +34,9 @@ enum class IndexRole : uint8_t {
   Constant,
   // A Utf8 by which the runtime finds a member: the name must not change.
   MemberName,
+  // A NameAndType by which reflection finds a method: members of that name
+  // must stay (their name may change; the reference follows it).
+  UsedMethod,
 };
 
 class PoolIndexVisitor {

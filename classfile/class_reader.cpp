@@ -116,6 +116,7 @@ class ReadCheck : public PoolIndexVisitor {
   void index(uint8_t* at, int width, uint32_t acceptedTags, const char* what, IndexRole role) override {
     ConstantEntry* entry = owner.entryAt(width == 1 ? at[0] : getU2(at), acceptedTags, what);
     if (role == IndexRole::MemberName) pinName(entry);
+    if (role == IndexRole::UsedMethod) addKeepReason(entry->first);
   }
   void drop(const uint8_t* at, uint64_t length) override { drops.push_back({static_cast<uint64_t>(at - body), length}); }
   void keepCount(const uint8_t* at, int count) override { counts.push_back({static_cast<uint64_t>(at - body), count}); }

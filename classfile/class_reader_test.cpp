@@ -319,6 +319,8 @@ TEST_F(ClassReaderTest, ReflectionDataStaysCountedUnlessStripped) {
     for (int index : {annotationsName, annotationType, element, elementValue})
       EXPECT_EQ(c->pool[index]->refCount, keep ? 2 : 0) << what << ", entry " << index;
     EXPECT_EQ(c->pool[invisibleType]->refCount, 0) << what;
+    // Reflection finds the enclosing method by name: members of that name stay.
+    EXPECT_EQ(nameTable.lookup("localIn", false)->useCount, keep ? 1 : 0) << what;
     EXPECT_EQ(c->pool[invisibleName]->refCount, 0) << what;
 
     // The Record body keeps each component's kept attributes, counted.
