@@ -326,9 +326,7 @@ public class Verify {
         for (MethodNode m : before.methods) {
             methods.computeIfAbsent(m.desc, k -> new ArrayList<>()).add(m);
             List<String> code = code(m);
-            if (!stripped) {
-                code.add(reflection(m));
-            }
+            code.add(stripped ? "" : reflection(m));
             codes.put(m, code);
         }
         for (MethodNode m : node.methods) {
