@@ -2,14 +2,16 @@
 //
 // Reading is already the first stage of shrinking: only Code, ConstantValue,
 // SourceFile, Exceptions (outside final mode, where later compilations may
-// see them) and the class attributes the virtual machine needs to link the
-// class (BootstrapMethods, NestHost, NestMembers, PermittedSubclasses,
-// Record) are kept. Inside Code only StackMapTable stays: the type-checking
-// verifier cannot do without it. SourceFile is pointed at the class's own
-// name so the source file's name leaves the pool. Every index is checked as
-// it is read, so later walks over the kept bytes can trust them; and every
-// reference that will survive into the output is counted once the whole
-// class is known.
+// see them, and wherever type annotations point into it), the class
+// attributes the virtual machine needs to link the class (BootstrapMethods,
+// NestHost, NestMembers, PermittedSubclasses, Record) and, unless the run
+// strips it, the reflection data (annotations, generic signatures, nesting,
+// parameter names) are kept; the table is in attribute_layout.cpp. Inside
+// Code only StackMapTable stays: the type-checking verifier cannot do without
+// it. SourceFile is pointed at the class's own name so the source file's name
+// leaves the pool. Every index is checked as it is read, so later walks over
+// the kept bytes can trust them; and every reference that will survive into
+// the output is counted once the whole class is known.
 #include <algorithm>
 #include <utility>
 #include <vector>
