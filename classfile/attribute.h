@@ -4,8 +4,8 @@
 // attribute_length), with pool indexes as read until the writer rewrites
 // them in place. The body is what will be written: the reader has already
 // left out what is not kept (the debugging attributes nested in Code, the
-// attributes of record components) and pointed SourceFile at the class's own
-// name. The layouts are in attribute_layout.cpp.
+// attributes of record components that are not kept) and pointed SourceFile
+// at the class's own name. The layouts are in attribute_layout.cpp.
 #ifndef PARVELA_CLASSFILE_ATTRIBUTE_H
 #define PARVELA_CLASSFILE_ATTRIBUTE_H
 
@@ -26,10 +26,20 @@ enum class AttributeKind {
   NestMembers,
   PermittedSubclasses,
   Record,
+  // What the running program can read through reflection, kept unless the
+  // run strips it.
+  Signature,
+  InnerClasses,
+  EnclosingMethod,
+  MethodParameters,
+  Annotations,           // RuntimeVisibleAnnotations
+  ParameterAnnotations,  // RuntimeVisibleParameterAnnotations
+  TypeAnnotations,       // RuntimeVisibleTypeAnnotations
+  AnnotationDefault,
 };
 
 // What an attribute table belongs to.
-enum class AttributeOwner { Class, Field, Method };
+enum class AttributeOwner { Class, Field, Method, RecordComponent };
 
 class Attribute : public ListElement {
  public:

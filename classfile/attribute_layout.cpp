@@ -15,12 +15,23 @@
 //   BootstrapMethods     u2 count, {u2 -> MethodHandle, u2 argument count,
 //                        u2 -> loadable constant [argument count]}[]
 //   Record               u2 count, {u2 -> Utf8 name, u2 -> Utf8 descriptor,
-//                        u2 attributes_count, attributes[]}[]; the
-//                        components' own attributes are not kept
+//                        u2 attributes_count, attributes[]}[]; of the
+//                        components' own attributes only the reflection
+//                        data is kept
+//   Signature            u2 -> Utf8 (class names only, never member names)
+//   InnerClasses         u2 count, {u2 -> Class inner, u2 -> Class outer or 0,
+//                        u2 -> Utf8 simple name or 0, u2 flags}[count]
+//   EnclosingMethod      u2 -> Class, u2 -> NameAndType of the method or 0
+//                        (a class declared in an initializer)
+//   MethodParameters     u1 count, {u2 -> Utf8 name or 0, u2 flags}[count]
+//   RuntimeVisibleAnnotations, RuntimeVisibleParameterAnnotations,
+//   RuntimeVisibleTypeAnnotations, AnnotationDefault
+//                        annotation_walker.h
 //
 // A nested attribute is u2 -> Utf8 name, u4 length, length bytes.
 #include "classfile/attribute_layout.h"
 
+#include "classfile/annotation_walker.h"
 #include "classfile/class_file.h"
 #include "classfile/instruction_walker.h"
 #include "classfile/opcode_table.h"
@@ -40,6 +51,8 @@ struct KeptAttribute {
   std::string_view name;
   AttributeOwner owner;
   AttributeKind kind;
+  // Read only through reflection: dropped when the run strips it.
+  bool reflection = false;
 };
 
 constexpr KeptAttribute keptAttributes[] = {
@@ -52,6 +65,23 @@ constexpr KeptAttribute keptAttributes[] = {
     {"NestMembers", AttributeOwner::Class, AttributeKind::NestMembers},
     {"PermittedSubclasses", AttributeOwner::Class, AttributeKind::PermittedSubclasses},
     {"Record", AttributeOwner::Class, AttributeKind::Record},
+    {"Signature", AttributeOwner::Class, AttributeKind::Signature, true},
+    {"Signature", AttributeOwner::Field, AttributeKind::Signature, true},
+    {"Signature", AttributeOwner::Method, AttributeKind::Signature, true},
+    {"Signature", AttributeOwner::RecordComponent, AttributeKind::Signature, true},
+    {"InnerClasses", AttributeOwner::Class, AttributeKind::InnerClasses, true},
+    {"EnclosingMethod", AttributeOwner::Class, AttributeKind::EnclosingMethod, true},
+    {"MethodParameters", AttributeOwner::Method, AttributeKind::MethodParameters, true},
+    {"RuntimeVisibleAnnotations", AttributeOwner::Class, AttributeKind::Annotations, true},
+    {"RuntimeVisibleAnnotations", AttributeOwner::Field, AttributeKind::Annotations, true},
+    {"RuntimeVisibleAnnotations", AttributeOwner::Method, AttributeKind::Annotations, true},
+    {"RuntimeVisibleAnnotations", AttributeOwner::RecordComponent, AttributeKind::Annotations, true},
+    {"RuntimeVisibleParameterAnnotations", AttributeOwner::Method, AttributeKind::ParameterAnnotations, true},
+    {"RuntimeVisibleTypeAnnotations", AttributeOwner::Class, AttributeKind::TypeAnnotations, true},
+    {"RuntimeVisibleTypeAnnotations", AttributeOwner::Field, AttributeKind::TypeAnnotations, true},
+    {"RuntimeVisibleTypeAnnotations", AttributeOwner::Method, AttributeKind::TypeAnnotations, true},
+    {"RuntimeVisibleTypeAnnotations", AttributeOwner::RecordComponent, AttributeKind::TypeAnnotations, true},
+    {"AnnotationDefault", AttributeOwner::Method, AttributeKind::AnnotationDefault, true},
 };
 
 // A body that must be exactly one u2 index.
@@ -145,19 +175,71 @@ void walkRecord(LayoutWalk& walk) {
     // by the component's name.
     walk.index(at, utf8Tag, "record component", IndexRole::MemberName);
     walk.index(at + 2, utf8Tag, "record component");
-    const int nested = walk.u2(at + 4);
-    walk.visitor.keepCount(walk.body + at + 4, 0);
+    const uint64_t countAt = at + 4;
+    const int nested = walk.u2(countAt);
     at += 6;
-    const uint64_t nestedAt = at;
+    int kept = 0;
     for (int n = 0; n < nested; ++n) {
       walk.need(at, 6, "Record attribute runs past its length");
+      // Read before the visit: the writer's visit rewrites the index.
+      const int nameIndex = walk.u2(at);
+      walk.index(at, utf8Tag, "attribute name");
       const uint32_t nestedLength = walk.u4(at + 2);
       walk.need(at + 6, nestedLength, "Record attribute runs past its length");
+      const AttributeKind* kind = keptAttributeKind(walk.owner.pool[nameIndex]->text(),
+                                                    AttributeOwner::RecordComponent, walk.owner.keepsReflectionData);
+      if (kind != nullptr) {
+        LayoutWalk nestedWalk(walk.owner, walk.body + at + 6, nestedLength, walk.visitor);
+        walkAttribute(*kind, nestedWalk);
+        ++kept;
+      } else {
+        walk.visitor.drop(walk.body + at, 6 + static_cast<uint64_t>(nestedLength));
+      }
       at += 6 + static_cast<uint64_t>(nestedLength);
     }
-    if (at > nestedAt) walk.visitor.drop(walk.body + nestedAt, at - nestedAt);
+    walk.visitor.keepCount(walk.body + countAt, kept);
   }
   if (at < walk.length) walk.visitor.drop(walk.body + at, walk.length - at);
+}
+
+// u2 count, then count entries of 8 bytes: inner class, outer class or 0,
+// simple name or 0, flags.
+void walkInnerClasses(LayoutWalk& walk) {
+  if (walk.length < 2 || walk.length != 2 + 8 * static_cast<uint64_t>(walk.u2(0)))
+    walk.fail("InnerClasses attribute of length " + std::to_string(walk.length));
+  const int count = walk.u2(0);
+  for (int i = 0; i < count; ++i) {
+    const uint64_t at = 2 + 8 * static_cast<uint64_t>(i);
+    walk.index(at, classTag, "InnerClasses attribute");
+    if (walk.u2(at + 2) != 0) walk.index(at + 2, classTag, "InnerClasses attribute");
+    if (walk.u2(at + 4) != 0) walk.index(at + 4, utf8Tag, "InnerClasses attribute");
+  }
+}
+
+void walkEnclosingMethod(LayoutWalk& walk) {
+  if (walk.length != 4) walk.fail("EnclosingMethod attribute of length " + std::to_string(walk.length));
+  walk.index(0, classTag, "EnclosingMethod attribute");
+  if (walk.u2(2) != 0) walk.index(2, tagBit(TagNameAndType), "EnclosingMethod attribute", IndexRole::UsedMethod);
+}
+
+// u1 count, then count entries: name or 0, flags.
+void walkMethodParameters(LayoutWalk& walk) {
+  if (walk.length < 1 || walk.length != 1 + 4 * static_cast<uint64_t>(walk.body[0]))
+    walk.fail("MethodParameters attribute of length " + std::to_string(walk.length));
+  const int count = walk.body[0];
+  for (int i = 0; i < count; ++i) {
+    const uint64_t at = 1 + 4 * static_cast<uint64_t>(i);
+    if (walk.u2(at) != 0) walk.index(at, utf8Tag, "MethodParameters attribute");
+  }
+}
+
+void walkAnnotations(LayoutWalk& walk, AnnotationLayout layout) {
+  forEachAnnotationIndex(
+      walk.body, walk.length, layout,
+      [&](uint8_t* at, uint32_t acceptedTags) {
+        walk.visitor.index(at, 2, acceptedTags, "annotation", IndexRole::Constant);
+      },
+      [&](const char* what) { walk.fail(what); });
 }
 
 }  // namespace
@@ -193,11 +275,35 @@ void walkAttribute(AttributeKind kind, LayoutWalk& walk) {
     case AttributeKind::Record:
       walkRecord(walk);
       break;
+    case AttributeKind::Signature:
+      walkSingleIndex(walk, utf8Tag, "Signature attribute");
+      break;
+    case AttributeKind::InnerClasses:
+      walkInnerClasses(walk);
+      break;
+    case AttributeKind::EnclosingMethod:
+      walkEnclosingMethod(walk);
+      break;
+    case AttributeKind::MethodParameters:
+      walkMethodParameters(walk);
+      break;
+    case AttributeKind::Annotations:
+      walkAnnotations(walk, AnnotationLayout::Annotations);
+      break;
+    case AttributeKind::ParameterAnnotations:
+      walkAnnotations(walk, AnnotationLayout::ParameterAnnotations);
+      break;
+    case AttributeKind::TypeAnnotations:
+      walkAnnotations(walk, AnnotationLayout::TypeAnnotations);
+      break;
+    case AttributeKind::AnnotationDefault:
+      walkAnnotations(walk, AnnotationLayout::ElementValue);
+      break;
   }
 }
 
-const AttributeKind* keptAttributeKind(std::string_view name, AttributeOwner owner) {
+const AttributeKind* keptAttributeKind(std::string_view name, AttributeOwner owner, bool keepReflectionData) {
   for (const KeptAttribute& kept : keptAttributes)
-    if (kept.owner == owner && kept.name == name) return &kept.kind;
+    if (kept.owner == owner && kept.name == name && (keepReflectionData || !kept.reflection)) return &kept.kind;
   return nullptr;
 }

@@ -34,6 +34,9 @@ enum class IndexRole : uint8_t {
   Constant,
   // A Utf8 by which the runtime finds a member: the name must not change.
   MemberName,
+  // A NameAndType by which reflection finds a method: members of that name
+  // must stay (their name may change; the reference follows it).
+  UsedMethod,
 };
 
 class PoolIndexVisitor {
@@ -78,8 +81,10 @@ class LayoutWalk {
 void walkAttribute(AttributeKind kind, LayoutWalk& walk);
 
 // The kind an attribute named `name` is kept as when it belongs to `owner`,
-// or null when the tool drops it. (Whether a method's Exceptions stays is a
-// keep rule; see keepsExceptions.)
-const AttributeKind* keptAttributeKind(std::string_view name, AttributeOwner owner);
+// or null when the tool drops it; the reflection data (generic signatures,
+// nesting, parameter names, runtime-visible annotations) only while
+// `keepReflectionData`. (Whether a method's Exceptions stays is a keep rule;
+// see keepsExceptions.)
+const AttributeKind* keptAttributeKind(std::string_view name, AttributeOwner owner, bool keepReflectionData);
 
 #endif

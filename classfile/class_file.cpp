@@ -2,7 +2,10 @@
 
 #include "classfile/name_table.h"
 
-ClassFile::ClassFile(bool finalMode) : keepMask(finalMode ? AccPublic : AccPublic | AccProtected), finalMode(finalMode) {}
+ClassFile::ClassFile(bool finalMode, bool keepsReflectionData)
+    : keepMask(finalMode ? AccPublic : AccPublic | AccProtected),
+      finalMode(finalMode),
+      keepsReflectionData(keepsReflectionData) {}
 
 ClassFile::~ClassFile() {
   for (CursorList* list : {&fields, &methods, &attributes}) {

@@ -37,7 +37,9 @@ enum AccessFlag {
 class ClassFile : public ListElement {
  public:
   // `finalMode`: loaded in final mode ("-f"), which decides keepMask.
-  explicit ClassFile(bool finalMode = false);
+  // `keepsReflectionData`: whether annotations, generic signatures, nesting
+  // and parameter names stay (they go with "-s").
+  explicit ClassFile(bool finalMode = false, bool keepsReflectionData = true);
   ~ClassFile() override;
 
   // --- model ---------------------------------------------------------------
@@ -61,8 +63,7 @@ class ClassFile : public ListElement {
   int64_t oldSize = 0;
   int64_t newSize = 0;
   int keepMask = AccPublic | AccProtected;
-  // Implements java/io/Serializable itself or, after the first pass,
-  // through a loaded superclass.
+  // Serialized field by field (set by pinSerializable, before removal).
   bool isSerializable = false;
   ConstantEntry* superClass = nullptr;
   ConstantEntry* thisClass = nullptr;
@@ -72,6 +73,8 @@ class ClassFile : public ListElement {
   bool isModule = false;
   // Loaded in final mode ("-f"), decided at construction like keepMask.
   bool finalMode = false;
+  // Keeps the attributes that only reflection reads; decided at construction.
+  bool keepsReflectionData = true;
 
   std::string fileName() const { return path + suffix; }
   std::string_view className() const { return thisClass->first->text(); }
@@ -83,9 +86,14 @@ class ClassFile : public ListElement {
   void readFrom(std::vector<uint8_t> bytes, const std::string& path);
   void readConstantPool();
   void readMembers(CursorList& list, MemberKind kind);
-  void readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions);
+  // `member`: the field or method the attributes belong to, or null.
+  void readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions, Member* member = nullptr);
   ConstantEntry* findOrAddUtf8(std::string_view text);
   ConstantEntry* findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor);
+  // The index by which attribute bodies (which hold indexes as read until
+  // the writer renumbers them) name `entry`; an entry added after reading
+  // is given a slot after the last one read.
+  int indexAsRead(ConstantEntry* entry);
 
   // --- reference counting (reference_counting.cpp) ------------------------
   // Counts (+1/-1) one reference to the entry at a pool index as read.
@@ -108,6 +116,11 @@ class ClassFile : public ListElement {
   // --- keep rules (keep_rules.cpp) -----------------------------------------
   // While a member is read: the keep reasons its access and class give it.
   void recordKeepReasons(const Member& member);
+  // Once the methods are read: the names a class with a native method keeps.
+  void recordNativeClassReasons();
+  // For each attribute of a member, kept or not: what it says about the
+  // member's name.
+  void recordAttributeReasons(const Member& member, std::string_view attributeName);
   // Whether a method's Exceptions attribute stays.
   bool keepsExceptions(const Member& method) const;
   // True when the member's access (and mode) keeps it from removal.
@@ -121,6 +134,8 @@ class ClassFile : public ListElement {
   void renameMembers(const Listing& listing);
   void renameList(CursorList& list, MemberKind kind, NameGenerator& generator, const Listing& listing);
   void fixReferences(const Listing& listing);
+  // Points an EnclosingMethod attribute at its method's new name.
+  void fixEnclosingMethod(Attribute& attribute);
 
   // --- writing -------------------------------------------------------------
   // The class in the class-file format, with the pool renumbered; sets

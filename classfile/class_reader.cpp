@@ -2,15 +2,18 @@
 //
 // Reading is already the first stage of shrinking: only Code, ConstantValue,
 // SourceFile, Exceptions (outside final mode, where later compilations may
-// see them) and the class attributes the virtual machine needs to link the
-// class (BootstrapMethods, NestHost, NestMembers, PermittedSubclasses,
-// Record) are kept. Inside Code only StackMapTable stays: the type-checking
-// verifier cannot do without it. SourceFile is pointed at the class's own
-// name so the source file's name leaves the pool. Every index is checked as
-// it is read, so later walks over the kept bytes can trust them; and every
-// reference that will survive into the output is counted once the whole
-// class is known.
+// see them, and wherever type annotations point into it), the class
+// attributes the virtual machine needs to link the class (BootstrapMethods,
+// NestHost, NestMembers, PermittedSubclasses, Record) and, unless the run
+// strips it, the reflection data (annotations, generic signatures, nesting,
+// parameter names) are kept; the table is in attribute_layout.cpp. Inside
+// Code only StackMapTable stays: the type-checking verifier cannot do without
+// it. SourceFile is pointed at the class's own name so the source file's name
+// leaves the pool. Every index is checked as it is read, so later walks over
+// the kept bytes can trust them; and every reference that will survive into
+// the output is counted once the whole class is known.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "classfile/attribute_layout.h"
@@ -64,11 +67,11 @@ void ClassFile::readClassBody() {
   for (int i = 0; i < interfaceCount; ++i) {
     interfaces[i] = entryAt(stream.readU2(), classTag, "interface");
     interfaces[i]->addRef(1);
-    if (interfaces[i]->first->equalsText("java/io/Serializable")) isSerializable = true;
   }
 
   readMembers(fields, MemberKind::Field);
   readMembers(methods, MemberKind::Method);
+  recordNativeClassReasons();
 
   // A field and a method sharing one name entry keep that name.
   for (Member* method : elementsOf<Member>(methods))
@@ -95,11 +98,12 @@ void ClassFile::readMembers(CursorList& list, MemberKind kind) {
     member->accessFlags = stream.readU2();
     member->name = entryAt(stream.readU2(), utf8Tag, isFields ? "field name" : "method name");
     member->name->addRef(1);
+    (isFields ? member->name->nameRecord->namesField : member->name->nameRecord->namesMethod) = true;
     recordKeepReasons(*member);
     member->descriptor = entryAt(stream.readU2(), utf8Tag, isFields ? "field descriptor" : "method descriptor");
     member->descriptor->addRef(1);
     readAttributes(member->attributes, isFields ? AttributeOwner::Field : AttributeOwner::Method,
-                   !isFields && keepsExceptions(*member));
+                   !isFields && keepsExceptions(*member), member);
   }
 }
 
@@ -114,6 +118,7 @@ class ReadCheck : public PoolIndexVisitor {
   void index(uint8_t* at, int width, uint32_t acceptedTags, const char* what, IndexRole role) override {
     ConstantEntry* entry = owner.entryAt(width == 1 ? at[0] : getU2(at), acceptedTags, what);
     if (role == IndexRole::MemberName) pinName(entry);
+    if (role == IndexRole::UsedMethod) addKeepReason(entry->first);
   }
   void drop(const uint8_t* at, uint64_t length) override { drops.push_back({static_cast<uint64_t>(at - body), length}); }
   void keepCount(const uint8_t* at, int count) override { counts.push_back({static_cast<uint64_t>(at - body), count}); }
@@ -154,56 +159,80 @@ class ReadCheck : public PoolIndexVisitor {
 
 }  // namespace
 
-void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions) {
+void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions, Member* member) {
+  auto keep = [&](ConstantEntry* name, AttributeKind kind, const uint8_t* body, uint32_t length) {
+    // SourceFile is pointed at the class's own name, so the source file's
+    // name leaves the pool.
+    uint8_t ownName[2];
+    if (kind == AttributeKind::SourceFile && length == 2) {
+      putU2(ownName, thisClass->index1);
+      body = ownName;
+    }
+    auto attribute = std::make_unique<Attribute>();
+    attribute->name = name;
+    attribute->kind = kind;
+    ReadCheck check(*this, body);
+    // The check does not write; the walk takes a mutable body because the
+    // same walk rewrites indexes when the class is written.
+    LayoutWalk walk(*this, const_cast<uint8_t*>(body), length, check);
+    walkAttribute(kind, walk);
+    check.keptBody(length, attribute->data);
+    attribute->length = static_cast<uint32_t>(attribute->data.size());
+    list.append(attribute.release());
+  };
+
+  // A type annotation on a throws clause names an entry of the method's
+  // Exceptions attribute by position: reflection fails on it when that
+  // attribute is gone, so a method keeping type annotations keeps it too.
+  struct Deferred {
+    ConstantEntry* name = nullptr;
+    const uint8_t* body = nullptr;
+    uint32_t length = 0;
+  } exceptions;
+  bool keepsTypeAnnotations = false;
+
   const int count = stream.readU2();
   for (int i = 0; i < count; ++i) {
     ConstantEntry* name = entryAt(stream.readU2(), utf8Tag, "attribute name");
     const uint32_t length = stream.readU4();
     const uint8_t* body = stream.readView(length);
-    const AttributeKind* kind = keptAttributeKind(name->text(), owner);
+    if (member != nullptr) recordAttributeReasons(*member, name->text());
+    const AttributeKind* kind = keptAttributeKind(name->text(), owner, keepsReflectionData);
     // Dropped: nothing it names is counted.
-    if (kind == nullptr || (*kind == AttributeKind::Exceptions && !keepExceptions)) continue;
-
-    // SourceFile is pointed at the class's own name, so the source file's
-    // name leaves the pool.
-    uint8_t ownName[2];
-    if (*kind == AttributeKind::SourceFile && length == 2) {
-      putU2(ownName, thisClass->index1);
-      body = ownName;
+    if (kind == nullptr) continue;
+    if (*kind == AttributeKind::Exceptions && !keepExceptions) {
+      exceptions = {name, body, length};
+      continue;
     }
-
-    auto attribute = std::make_unique<Attribute>();
-    attribute->name = name;
-    attribute->kind = *kind;
-    ReadCheck check(*this, body);
-    // The check does not write; the walk takes a mutable body because the
-    // same walk rewrites indexes when the class is written.
-    LayoutWalk walk(*this, const_cast<uint8_t*>(body), length, check);
-    walkAttribute(*kind, walk);
-    check.keptBody(length, attribute->data);
-    attribute->length = static_cast<uint32_t>(attribute->data.size());
-    list.append(attribute.release());
+    if (*kind == AttributeKind::TypeAnnotations) keepsTypeAnnotations = true;
+    keep(name, *kind, body, length);
   }
+  if (exceptions.name != nullptr && keepsTypeAnnotations)
+    keep(exceptions.name, AttributeKind::Exceptions, exceptions.body, exceptions.length);
 }
 
 // Decides, once per member reference, whether using it counts as a use of
 // the member's name from outside the member's class. A reference through
 // another class's entry does. So does one through this class's own entry to
-// a name this class does not declare: javac names the static type of the
-// qualifier, so that is how a subclass calls a member inherited from a
-// loaded superclass.
+// a member this class does not declare, by name and descriptor: javac names
+// the static type of the qualifier, so that is how a subclass calls a member
+// inherited from a loaded superclass, also when the subclass declares an
+// overload of the same name.
 void ClassFile::markCrossClassUses() {
-  // The names this class declares, sorted, so each reference is one search.
-  auto namesOf = [](const CursorList& list) {
-    std::vector<const NameRecord*> names;
-    for (Member* member : elementsOf<Member>(list)) names.push_back(member->name->nameRecord);
-    std::sort(names.begin(), names.end());
-    return names;
+  // The members this class declares, sorted, so each reference is one search.
+  using Signature = std::pair<const NameRecord*, const NameRecord*>;
+  auto membersOf = [](const CursorList& list) {
+    std::vector<Signature> declared;
+    for (Member* member : elementsOf<Member>(list))
+      declared.emplace_back(member->name->nameRecord, member->descriptor->nameRecord);
+    std::sort(declared.begin(), declared.end());
+    return declared;
   };
-  const std::vector<const NameRecord*> declaredFields = namesOf(fields);
-  const std::vector<const NameRecord*> declaredMethods = namesOf(methods);
-  auto declares = [](const std::vector<const NameRecord*>& names, const NameRecord* record) {
-    return std::binary_search(names.begin(), names.end(), record);
+  const std::vector<Signature> declaredFields = membersOf(fields);
+  const std::vector<Signature> declaredMethods = membersOf(methods);
+  auto declares = [](const std::vector<Signature>& declared, const ConstantEntry* reference) {
+    const Signature wanted(reference->memberName()->nameRecord, reference->second->second->nameRecord);
+    return std::binary_search(declared.begin(), declared.end(), wanted);
   };
   bool deserializesLambdas = false;
   for (Member* method : elementsOf<Member>(methods))
@@ -211,12 +240,17 @@ void ClassFile::markCrossClassUses() {
 
   for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants)) {
     if (isMemberRef(entry->tag)) {
+      NameRecord* name = entry->memberName()->nameRecord;
+      (entry->tag == TagFieldref ? name->namesField : name->namesMethod) = true;
       if (entry->first != thisClass) {
         entry->crossClassUse = true;
       } else {
-        const NameRecord* record = entry->memberName()->nameRecord;
-        entry->crossClassUse = !declares(entry->tag == TagFieldref ? declaredFields : declaredMethods, record);
+        entry->crossClassUse = !declares(entry->tag == TagFieldref ? declaredFields : declaredMethods, entry);
       }
+    } else if (entry->tag == TagString) {
+      // Field updaters, VarHandles, reflection and the runtimes of other
+      // languages find members by names held in strings.
+      keepName(entry->first);
     } else if (entry->tag == TagInvokeDynamic || entry->tag == TagDynamic) {
       // The name of a call site means something to its bootstrap method
       // (the interface method a lambda implements, the method a record's

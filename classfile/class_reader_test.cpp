@@ -38,7 +38,7 @@ TEST_F(ClassReaderTest, KeepReasonsAndExceptionsFollowAccessAndMode) {
       {"package-private in abstract class", 0x0421, 0x0000, 0, 0, 1, true},
       {"private in abstract class", 0x0421, 0x0002, 0, 0, 0, true},
       {"private in concrete class", 0x0021, 0x0002, 0, 0, 0, false},
-      {"package-private native", 0x0021, 0x0100, 0, 0, 0, true},
+      {"package-private native", 0x0021, 0x0100, 0, 1, 0, true},  // a native class keeps its method names
       {"package-private in interface", 0x0601, 0x0000, 0, 0, 1, true},
   };
   for (const Case& c : cases) {
@@ -79,6 +79,150 @@ TEST_F(ClassReaderTest, SharedNameEntryOfAFieldAndAMethodIsPinned) {
   }
 }
 
+// A class with a native method keeps its method names; the pin is on the
+// names, so overrides in other classes keep them too. Fields are renamed.
+TEST_F(ClassReaderTest, NativeClassPinsItsMethodNamesOnly) {
+  for (bool native : {true, false}) {
+    nameTable.reset();
+    ClassBuilder b;
+    b.thisClass = b.classRef("T");
+    b.superClass = b.classRef("java/lang/Object");
+    b.fields = {{0x0002, b.utf8("state"), b.utf8("I"), {}}};
+    b.methods = {{0x0000, b.utf8("describe"), b.utf8("()V"), {}},
+                 {native ? 0x0102 : 0x0002, b.utf8("poke"), b.utf8("()V"), {}}};
+    load(b.build());
+    const char* what = native ? "native class" : "plain class";
+    EXPECT_EQ(nameTable.lookup("describe", false)->pinned, native) << what;
+    EXPECT_EQ(nameTable.lookup("poke", false)->pinned, native) << what;
+    EXPECT_FALSE(nameTable.lookup("state", false)->pinned) << what;
+  }
+}
+
+// A type annotation may point into the throws clause, so a method whose
+// type annotations stay keeps its Exceptions attribute, in final mode too.
+TEST_F(ClassReaderTest, TypeAnnotationsKeepTheThrowsClause) {
+  struct Case {
+    const char* what;
+    bool typeAnnotations;
+    bool keepReflection;
+    bool exceptionsKept;
+  };
+  const Case cases[] = {
+      {"type annotations kept", true, true, true},
+      {"type annotations stripped", true, false, false},
+      {"no type annotations", false, true, false},
+  };
+  for (const Case& c : cases) {
+    nameTable.reset();
+    finalMode = true;
+    keepsReflectionData = c.keepReflection;
+    ClassBuilder b;
+    b.thisClass = b.classRef("T");
+    b.superClass = b.classRef("java/lang/Object");
+    const int thrown = b.classRef("java/io/IOException");
+    // @A on the first type of the throws clause: target 0x17, index 0, empty path.
+    const Bytes onThrows = ByteWriter().u2(1).u1(0x17).u2(0).u1(0).u2(b.utf8("LA;")).u2(0).bytes;
+    std::vector<ClassBuilder::AttributeBytes> attributes = {{b.utf8("Exceptions"), ByteWriter().u2(1).u2(thrown).bytes}};
+    if (c.typeAnnotations) attributes.push_back({b.utf8("RuntimeVisibleTypeAnnotations"), onThrows});
+    b.methods = {{0x0002, b.utf8("probe"), b.utf8("()V"), attributes}};
+    ClassFile* loaded = load(b.build());
+    int exceptions = 0;
+    for (Attribute* a : elementsOf<Attribute>(static_cast<Member*>(loaded->methods.head())->attributes))
+      if (a->kind == AttributeKind::Exceptions) ++exceptions;
+    EXPECT_EQ(exceptions, c.exceptionsKept ? 1 : 0) << c.what;
+    EXPECT_EQ(loaded->pool[thrown]->refCount, c.exceptionsKept ? 1 : 0) << c.what;
+  }
+}
+
+// A member carrying a runtime-visible annotation (on itself or a parameter)
+// keeps its name and place, also when the annotations are stripped.
+TEST_F(ClassReaderTest, AnnotatedMemberKeepsItsName) {
+  struct Case {
+    const char* attribute;
+    AttributeOwner owner;
+    Bytes body;
+    bool kept;
+  };
+  const Bytes noAnnotations = {0, 0};
+  const Case cases[] = {
+      {"RuntimeVisibleAnnotations", AttributeOwner::Field, noAnnotations, true},
+      {"RuntimeVisibleAnnotations", AttributeOwner::Method, noAnnotations, true},
+      {"RuntimeVisibleParameterAnnotations", AttributeOwner::Method, {1, 0, 0}, true},
+      {"RuntimeVisibleTypeAnnotations", AttributeOwner::Field, noAnnotations, false},
+      {"RuntimeInvisibleAnnotations", AttributeOwner::Method, noAnnotations, false},
+  };
+  for (const Case& c : cases) {
+    for (bool strip : {false, true}) {
+      nameTable.reset();
+      keepsReflectionData = !strip;
+      ClassBuilder b;
+      b.thisClass = b.classRef("T");
+      b.superClass = b.classRef("java/lang/Object");
+      const int descriptor = b.utf8(c.owner == AttributeOwner::Field ? "I" : "()I");
+      const ClassBuilder::MemberBytes member = {0x0002, b.utf8("probe"), descriptor, {{b.utf8(c.attribute), c.body}}};
+      (c.owner == AttributeOwner::Field ? b.fields : b.methods) = {member};
+      load(b.build());
+      const NameRecord* record = nameTable.lookup("probe", false);
+      const std::string what = std::string(c.attribute) + (strip ? ", stripped" : "");
+      EXPECT_EQ(record->pinned, c.kept) << what;
+      EXPECT_EQ(record->useCount, c.kept ? 1 : 0) << what;
+    }
+  }
+}
+
+// A name that is the text of a string constant of any class keeps every
+// member of that name, here one in another class.
+TEST_F(ClassReaderTest, StringConstantKeepsMembersOfItsText) {
+  ClassBuilder lookup;
+  lookup.thisClass = lookup.classRef("Lookup");
+  lookup.superClass = lookup.classRef("java/lang/Object");
+  lookup.string("hits");
+  load(lookup.build(), "Lookup");
+  ClassBuilder holder;
+  holder.thisClass = holder.classRef("Holder");
+  holder.superClass = holder.classRef("java/lang/Object");
+  holder.fields = {{0x0042, holder.utf8("hits"), holder.utf8("I"), {}}, {0x0002, holder.utf8("misses"), holder.utf8("I"), {}}};
+  load(holder.build(), "Holder");
+  EXPECT_TRUE(nameTable.lookup("hits", false)->pinned);
+  EXPECT_EQ(nameTable.lookup("hits", false)->useCount, 1);
+  EXPECT_FALSE(nameTable.lookup("misses", false)->pinned);
+  EXPECT_EQ(nameTable.lookup("misses", false)->useCount, 0);
+}
+
+// A reference through the class's own entry is a use from another class
+// unless the class itself declares a member of that kind, name and
+// descriptor: otherwise it reaches an inherited member.
+TEST_F(ClassReaderTest, OwnEntryReferenceToAnUndeclaredMemberIsACrossClassUse) {
+  struct Case {
+    const char* what;
+    int tag;
+    const char* name;
+    const char* descriptor;
+    bool crossClass;
+  };
+  const Case cases[] = {
+      {"declared method", 10, "helper", "(I)Ljava/lang/String;", false},
+      {"overload of a declared method", 10, "helper", "()Ljava/lang/String;", true},
+      {"method of another name", 10, "other", "(I)Ljava/lang/String;", true},
+      {"declared field", 9, "level", "I", false},
+      {"field of another type", 9, "level", "J", true},
+      {"field named like a declared method", 9, "helper", "(I)Ljava/lang/String;", true},
+  };
+  for (const Case& c : cases) {
+    nameTable.reset();
+    ClassBuilder b;
+    b.thisClass = b.classRef("Sub");
+    b.superClass = b.classRef("Base");
+    const int reference = b.memberRef(c.tag, b.thisClass, b.nameAndType(b.utf8(c.name), b.utf8(c.descriptor)));
+    const int foreign = b.memberRef(c.tag, b.superClass, b.nameAndType(b.utf8(c.name), b.utf8(c.descriptor)));
+    b.fields = {{0x0002, b.utf8("level"), b.utf8("I"), {}}};
+    b.methods = {{0x0002, b.utf8("helper"), b.utf8("(I)Ljava/lang/String;"), {}}};
+    ClassFile* loaded = load(b.build());
+    EXPECT_EQ(loaded->pool[reference]->crossClassUse, c.crossClass) << c.what;
+    EXPECT_TRUE(loaded->pool[foreign]->crossClassUse) << c.what;
+  }
+}
+
 // Debugging attributes go; inside Code only StackMapTable stays; SourceFile
 // is made to name the class itself, so the source file's name is left
 // unreferenced.
@@ -92,16 +236,16 @@ TEST_F(ClassReaderTest, DropsWhatIsNotKeptAndShortensCode) {
   const int stackMap = b.utf8("StackMapTable");
   const int sourceFile = b.utf8("SourceFile");
   const int sourceName = b.utf8("Foo.java");
-  const int signature = b.utf8("Signature");
+  const int invisible = b.utf8("RuntimeInvisibleAnnotations");
   const Bytes lineTable = {0, 1, 0, 0, 0, 7};
   const Bytes frames = {0, 1, 3};  // one same_frame at offset 3
   const Bytes instructions = {167, 0, 3, 177};  // goto +3; return
   b.methods = {{0x0001, b.utf8("run"), b.utf8("()V"),
                 {{code, ClassBuilder::codeBody(instructions, {}, {{lines, lineTable}, {stackMap, frames}})},
-                 {signature, {0, 1}}}}};
+                 {invisible, {0, 0}}}}};
   ByteWriter source;
   source.u2(sourceName);
-  b.attributes = {{sourceFile, source.bytes}, {signature, {0, 1}}};
+  b.attributes = {{sourceFile, source.bytes}, {invisible, {0, 0}}};
   ClassFile* c = load(b.build());
 
   const auto* method = static_cast<Member*>(c->methods.head());
@@ -113,11 +257,88 @@ TEST_F(ClassReaderTest, DropsWhatIsNotKeptAndShortensCode) {
   EXPECT_EQ(getU2(kept->data.data() + 8 + instructions.size() + 2), 1);  // nested attributes_count
   EXPECT_EQ(c->pool[stackMap]->refCount, 1);
   EXPECT_EQ(c->pool[lines]->refCount, 0);
-  EXPECT_EQ(c->pool[signature]->refCount, 0);
+  EXPECT_EQ(c->pool[invisible]->refCount, 0);
 
   ASSERT_EQ(c->attributes.count, 1);
   EXPECT_EQ(getU2(static_cast<Attribute*>(c->attributes.head())->data.data()), className);
   EXPECT_EQ(c->pool[sourceName]->refCount, 0);
+}
+
+// The reflection data stays by default, each index counted, and goes with
+// everything it alone named when the run strips it. Inside Record only the
+// components' own reflection data is kept.
+TEST_F(ClassReaderTest, ReflectionDataStaysCountedUnlessStripped) {
+  for (bool keep : {true, false}) {
+    nameTable.reset();
+    keepsReflectionData = keep;
+    ClassBuilder b;
+    b.thisClass = b.classRef("p/Outer$1Local");
+    b.superClass = b.classRef("java/lang/Record");
+    const int outer = b.classRef("p/Outer");
+    const int enclosing = b.nameAndType(b.utf8("localIn"), b.utf8("(I)V"));
+    const int simpleName = b.utf8("Local");
+    const int signatureName = b.utf8("Signature");
+    const int genericType = b.utf8("Ljava/util/List<TT;>;");
+    const int componentType = b.utf8("Ljava/util/List<Ljava/lang/String;>;");
+    const int annotationsName = b.utf8("RuntimeVisibleAnnotations");
+    const int annotationType = b.utf8("Lp/Tag;");
+    const int element = b.utf8("value");
+    const int elementValue = b.integer(42);
+    const int invisibleName = b.utf8("RuntimeInvisibleAnnotations");
+    const int invisibleType = b.utf8("Lp/Hidden;");
+    const int parameterName = b.utf8("count");
+    const int recordName = b.utf8("Record");
+    const int component = b.utf8("items");
+    const int componentDescriptor = b.utf8("Ljava/util/List;");
+    const int innerName = b.utf8("InnerClasses");
+    const int enclosingName = b.utf8("EnclosingMethod");
+    const int parametersName = b.utf8("MethodParameters");
+    // One annotation @p.Tag(value = 42).
+    const Bytes annotation = ByteWriter().u2(1).u2(annotationType).u2(1).u2(element).u1('I').u2(elementValue).bytes;
+    const Bytes invisibleAnnotation = ByteWriter().u2(1).u2(invisibleType).u2(0).bytes;
+    // Component items with a Signature, the annotation and an invisible one.
+    ByteWriter record;
+    record.u2(1).u2(component).u2(componentDescriptor).u2(3);
+    record.u2(signatureName).u4(2).u2(componentType);
+    record.u2(invisibleName).u4(static_cast<uint32_t>(invisibleAnnotation.size())).raw(invisibleAnnotation);
+    record.u2(annotationsName).u4(static_cast<uint32_t>(annotation.size())).raw(annotation);
+    b.methods = {{0x0001, b.utf8("run"), b.utf8("(I)V"),
+                  {{parametersName, ByteWriter().u1(1).u2(parameterName).u2(0).bytes},
+                   {annotationsName, annotation}}}};
+    b.attributes = {{signatureName, ByteWriter().u2(genericType).bytes},
+                    {innerName, ByteWriter().u2(1).u2(b.thisClass).u2(0).u2(simpleName).u2(0).bytes},
+                    {enclosingName, ByteWriter().u2(outer).u2(enclosing).bytes},
+                    {recordName, record.bytes}};
+    ClassFile* c = load(b.build());
+    const char* what = keep ? "kept" : "stripped";
+    EXPECT_EQ(c->attributes.count, keep ? 4 : 1) << what;
+    EXPECT_EQ(static_cast<Member*>(c->methods.head())->attributes.count, keep ? 2 : 0) << what;
+    for (int index : {genericType, simpleName, outer, enclosing, parameterName, componentType})
+      EXPECT_EQ(c->pool[index]->refCount, keep ? 1 : 0) << what << ", entry " << index;
+    // The method's and the component's annotation share their entries.
+    for (int index : {annotationsName, annotationType, element, elementValue})
+      EXPECT_EQ(c->pool[index]->refCount, keep ? 2 : 0) << what << ", entry " << index;
+    EXPECT_EQ(c->pool[invisibleType]->refCount, 0) << what;
+    // Reflection finds the enclosing method by name: members of that name stay.
+    EXPECT_EQ(nameTable.lookup("localIn", false)->useCount, keep ? 1 : 0) << what;
+    EXPECT_EQ(c->pool[invisibleName]->refCount, 0) << what;
+
+    // The Record body keeps each component's kept attributes, counted.
+    Attribute* kept = nullptr;
+    for (Attribute* a : elementsOf<Attribute>(c->attributes))
+      if (a->kind == AttributeKind::Record) kept = a;
+    ASSERT_NE(kept, nullptr) << what;
+    ByteWriter expected;
+    expected.u2(1).u2(component).u2(componentDescriptor);
+    if (keep) {
+      expected.u2(2).u2(signatureName).u4(2).u2(componentType);
+      expected.u2(annotationsName).u4(static_cast<uint32_t>(annotation.size())).raw(annotation);
+    } else {
+      expected.u2(0);
+    }
+    EXPECT_EQ(kept->data, expected.bytes) << what;
+    EXPECT_EQ(kept->length, expected.bytes.size()) << what;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // naming it, one for each index of a member reference or NameAndType, one
 // from each MethodHandle, and one from each Dynamic or InvokeDynamic to its
 // NameAndType. The reader adds the references from the rest of the class.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -179,6 +180,15 @@ ConstantEntry* ClassFile::findOrAddUtf8(std::string_view text) {
   entry->length = static_cast<int>(text.size());
   constants.append(entry);
   return entry;
+}
+
+int ClassFile::indexAsRead(ConstantEntry* entry) {
+  auto slot = std::find(pool.begin(), pool.end(), entry);
+  if (slot != pool.end()) return static_cast<int>(slot - pool.begin());
+  // An attribute body holds a u2.
+  if (pool.size() > 0xFFFF) malformed("constant pool would exceed 65535 entries");
+  pool.push_back(entry);
+  return static_cast<int>(pool.size() - 1);
 }
 
 ConstantEntry* ClassFile::findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor) {

@@ -25,6 +25,23 @@ void ClassFile::recordKeepReasons(const Member& member) {
   if (member.accessFlags & AccNative) hasNative = true;
 }
 
+void ClassFile::recordNativeClassReasons() {
+  // Native code may call any method of its class by name, so the class keeps
+  // its method names; pinned for the whole run, so that an override in any
+  // loaded class keeps overriding them.
+  if (!hasNative) return;
+  for (Member* method : elementsOf<Member>(methods)) pinName(method->name);
+}
+
+void ClassFile::recordAttributeReasons(const Member& member, std::string_view attributeName) {
+  // Frameworks find annotated members by reflection (test methods, injected
+  // fields, mapped properties) and then use them by name. Decided before the
+  // attribute may be stripped, so "-s" changes nothing here. Type
+  // annotations describe types, not the member.
+  if (attributeName == "RuntimeVisibleAnnotations" || attributeName == "RuntimeVisibleParameterAnnotations")
+    keepName(member.name);
+}
+
 bool ClassFile::keepsExceptions(const Member& method) const {
   // Final mode: no later compilation sees the class.
   if (!(keepMask & AccProtected)) return false;

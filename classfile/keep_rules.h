@@ -7,8 +7,11 @@
 // Reasons recorded while a class is read: access that later compilations
 // may see (public, and protected outside final mode), abstract members and
 // the non-private members of abstract classes, a field and a method sharing
-// one name entry, record components, call-site names of invokedynamic,
-// members reached by a method handle, serializable lambdas. Reasons recorded
+// one name entry, the method names of a class with a native method, members
+// carrying runtime-visible annotations, names that are the text of a string
+// constant, record components, the method that encloses a local or
+// anonymous class, call-site names of invokedynamic, members reached by a
+// method handle, serializable lambdas. Reasons recorded
 // in the first pass: serialization (shrink/serialization_pinning.cpp) and,
 // in final mode, protected methods that may override a library method
 // (shrink/library_overrides.cpp). A new reason records itself through

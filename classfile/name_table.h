@@ -35,6 +35,10 @@ class NameRecord {
   int useCount = 0;
   // Members of this name never receive a new name.
   bool pinned = false;
+  // Some loaded class declares or references a field, or a method, of this
+  // name: a generated name may serve one field text and one method text.
+  bool namesField = false;
+  bool namesMethod = false;
 
   std::string_view view() const { return {text, length}; }
 };

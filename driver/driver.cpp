@@ -26,6 +26,7 @@ const char* const usageLines[] = {
     "-l\toutput listing of changes\n",
     "-n$\tgenerate $ prefixed names instead of unicode\n",
     "-nof\tturn off effect of -f (-nof is default)\n",
+    "-s\tstrip reflection data too (annotations, generic signatures, nesting, parameter names)\n",
     "\nExample: process all files in current directory and subdirectories\n",
     "  c:\\parvela\\parvela .\n",
     "Example: process current directory only, list changes\n",
@@ -39,13 +40,15 @@ bool isOption(const char* argument, const char* option) { return strcasecmp(argu
 void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
   const Listing listing(listingLevel);
   checkSuperclassChains(classes);
-  for (ClassFile* c : elementsOf<ClassFile>(classes)) c->pinLibraryOverrides();
+  // Every keep reason is recorded before the first member is removed, so a
+  // reason found in a later class protects members of earlier ones too.
+  for (ClassFile* c : elementsOf<ClassFile>(classes)) {
+    c->pinLibraryOverrides();
+    c->pinSerializable();
+  }
 
   classes.rewind();
-  while (ClassFile* c = nextOf<ClassFile>(classes)) {
-    c->pinSerializable();
-    c->removeUnused(listing);
-  }
+  while (ClassFile* c = nextOf<ClassFile>(classes)) c->removeUnused(listing);
 
   classes.rewind();
   while (ClassFile* c = nextOf<ClassFile>(classes)) c->renameMembers(listing);
@@ -81,7 +84,7 @@ std::vector<std::vector<uint8_t>> shrinkInMemory(const std::vector<std::vector<u
   try {
     int number = 0;
     for (const std::vector<uint8_t>& bytes : classFiles) {
-      auto loaded = std::make_unique<ClassFile>(finalMode != 0);
+      auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
       loaded->readFrom(bytes, "input" + std::to_string(number++));
       registerClass(std::move(loaded));
     }
@@ -104,6 +107,10 @@ int runParvela(int argc, char** argv) {
     return 0;
   }
 
+  // "-s" applies to the whole run, also to the classes of the paths before
+  // it, which are read (and lose what is not kept) as their path is met.
+  for (int i = 1; i < argc; ++i)
+    if (isOption(argv[i], "-s")) stripReflection = true;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (isOption(argument, "-d")) {
@@ -117,6 +124,8 @@ int runParvela(int argc, char** argv) {
       methodNames.useDollarNames();
     } else if (isOption(argument, "-nof")) {
       finalMode = 0;
+    } else if (isOption(argument, "-s")) {
+      // taken before the first path
     } else if (argument[0] == '-') {
       // unknown options are ignored
     } else {

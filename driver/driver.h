@@ -8,10 +8,11 @@ int runParvela(int argc, char** argv);
 #include <cstdint>
 #include <vector>
 
-// Pass 1 (serialization and library pins, removal), pass 2 (renaming) and
-// pass 3 (reference fix-up and writing). Each class is staged next to its
-// input and every staged file replaces its input at the end; with `inMemory`
-// the classes are written into it instead, in registry order.
+// Pass 1 (the serialization and library pins of every class, then removal),
+// pass 2 (renaming) and pass 3 (reference fix-up and writing). Each class is
+// staged next to its input and every staged file replaces its input at the
+// end; with `inMemory` the classes are written into it instead, in registry
+// order.
 void runPasses(std::vector<std::vector<uint8_t>>* inMemory = nullptr);
 
 // The whole pipeline over class files held in memory, with the options as

@@ -2,6 +2,7 @@
 
 int listingLevel = 0;
 int finalMode = 0;
+bool stripReflection = false;
 int64_t totalOldSize = 0;
 int64_t totalNewSize = 0;
 int processedCount = 0;

@@ -10,6 +10,8 @@
 extern int listingLevel;
 // 1 after "-f", 0 after "-nof"; read when a class is constructed.
 extern int finalMode;
+// "-s" anywhere on the command line: the reflection data goes too.
+extern bool stripReflection;
 extern int64_t totalOldSize;
 extern int64_t totalNewSize;
 extern int processedCount;

@@ -40,8 +40,10 @@ int scan(const std::string& argument) {
     const DirectoryEntry& entry = search.entry();
     const std::string full = directory + entry.name;
     if (entry.isDirectory && entry.name[0] != '.') {
-      // Links to directories could lead back into the tree or out of it.
-      if (entry.isSymbolicLink) continue;
+      // A link to a directory is searched when the command line names it
+      // (as "grep -r" and "find -H" do); links met while descending could
+      // lead back into the tree or out of it.
+      if (entry.isSymbolicLink && full != argument) continue;
       const std::string subPattern = full + pathSeparator() + "*.*";
       if (scan(subPattern) == 0) std::printf("No class file found in %s\n", subPattern.c_str());
       ++count;
@@ -65,7 +67,7 @@ void scanPath(const std::string& argument) {
 }
 
 void loadClass(const std::string& path, const std::string& suffix) {
-  auto loaded = std::make_unique<ClassFile>(finalMode != 0);
+  auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
   if (!loaded->read(path, suffix)) {
     std::printf("Could not read %s\n", path.c_str());
     exitWithFailure();

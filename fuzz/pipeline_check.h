@@ -9,8 +9,9 @@
 // one of the same name) are exercised too.
 //
 // Each run goes through the whole pipeline in memory twice: as a library
-// with no listing, and in final mode with the detailed listing (written to
-// standard output). It must either be refused with a fatal error that names
+// with no listing (reflection data kept), and in final mode with the
+// reflection data stripped and the detailed listing (written to standard
+// output). It must either be refused with a fatal error that names
 // an input, or succeed; and then the classes it wrote, read back together,
 // must be accepted.
 #ifndef PARVELA_FUZZ_PIPELINE_CHECK_H
@@ -50,6 +51,7 @@ inline std::string checkPipeline(const uint8_t* data, size_t size) {
   for (const auto& classes : runs) {
     for (int mode : {0, 1}) {
       finalMode = mode;
+      stripReflection = mode != 0;
       listingLevel = mode ? 2 : 0;
       const std::string where = std::to_string(classes.size()) + (classes.size() == 1 ? " class" : " classes") +
                                 (mode ? " in final mode" : " as a library");
@@ -70,6 +72,7 @@ inline std::string checkPipeline(const uint8_t* data, size_t size) {
     }
   }
   finalMode = 0;
+  stripReflection = false;
   listingLevel = 0;
   return problem;
 }

@@ -9,7 +9,8 @@
 #
 # Build directory: build-fuzz (clang++, -DPARVELA_FUZZ=ON). The seed corpus
 # is compiled with javac from the Java sources under tests/ (each e2e
-# program at its own --release, the sample program at 8, 11 and 17) into a
+# program at its own --release and with its own javac options, the sample
+# program at 8, 11 and 17) into a
 # temporary directory; the corpus the fuzzer grows is kept in
 # build-fuzz/corpus, so later runs go on from it. A finding is written to
 # build-fuzz/artifacts/ and the script exits non-zero; a finding worth
@@ -34,19 +35,22 @@ cmake --build "$build" --target class_file_fuzzer -j2
 
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
-compile() { # <release> <output-dir> <source>...
-    local release=$1 out=$2
+compile() { # <release> <output-dir> [javac option...] -- <source>...
+    local release=$1 out=$2 options=()
     shift 2
-    javac --release "$release" -g -d "$out" "$@" > "$seeds/javac.log" 2>&1 || { cat "$seeds/javac.log"; exit 1; }
+    while [[ $1 != -- ]]; do options+=("$1"); shift; done
+    shift
+    javac --release "$release" -g "${options[@]}" -d "$out" "$@" > "$seeds/javac.log" 2>&1 || { cat "$seeds/javac.log"; exit 1; }
 }
 for release in 8 11 17; do
-    compile "$release" "$seeds/classes/sample-$release" "$root"/tests/sample/shop/*.java
+    compile "$release" "$seeds/classes/sample-$release" -- "$root"/tests/sample/shop/*.java
 done
 for program in "$root"/tests/e2e/programs/*/; do
     [[ -f $program/config ]] || continue
     release=$(sed -n 's/^release=//p' "$program/config" | tail -n 1)
+    read -r -a options <<< "$(sed -n 's/^javac=//p' "$program/config" | tail -n 1)"
     mapfile -t sources < <(find "$program" -name '*.java')
-    compile "${release:-8}" "$seeds/classes/$(basename "$program")" "${sources[@]}"
+    compile "${release:-8}" "$seeds/classes/$(basename "$program")" "${options[@]}" -- "${sources[@]}"
 done
 mkdir -p "$seeds/corpus"
 n=0

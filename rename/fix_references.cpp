@@ -8,6 +8,11 @@
 // reference through a subclass must find the member its superclass declares.
 // When the member found was renamed, the reference follows it. Members are
 // compared by their name before renaming and their descriptor.
+//
+// A local or anonymous class names the method that encloses it in its
+// EnclosingMethod attribute (a class and a NameAndType); reflection looks the
+// method up by that name and descriptor, so the attribute follows a rename
+// of the method too.
 #include "classfile/class_file.h"
 #include "classfile/class_hierarchy.h"
 #include "classfile/listing.h"
@@ -78,6 +83,39 @@ class Resolver {
 
 }  // namespace
 
+namespace {
+// The method `target` itself declares under this name before renaming and
+// this descriptor.
+Member* declaredMethod(ClassFile& target, std::string_view name, std::string_view descriptor) {
+  for (Member* method : elementsOf<Member>(target.methods))
+    if (originalName(method) == name && method->descriptor->text() == descriptor) return method;
+  return nullptr;
+}
+}  // namespace
+
+void ClassFile::fixEnclosingMethod(Attribute& attribute) {
+  uint8_t* data = attribute.data.data();
+  const int methodIndex = getU2(data + 2);
+  if (methodIndex == 0) return;  // declared in an initializer
+  ConstantEntry* nameAndType = pool[methodIndex];
+  ClassFile* target = pool[getU2(data)]->first->nameRecord->definingClass;
+  if (target == nullptr) return;
+  Member* method = declaredMethod(*target, nameAndType->first->text(), nameAndType->second->text());
+  if (method == nullptr || method->oldName == nullptr) return;
+
+  ConstantEntry* newName = target == this ? method->name : findOrAddUtf8(method->name->text());
+  if (nameAndType->refCount == 1) {
+    nameAndType->first->addRef(-1);
+    nameAndType->first = newName;
+  } else {
+    nameAndType->addRef(-1);
+    ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second);
+    split->addRef(1);
+    putU2(data + 2, indexAsRead(split));
+  }
+  newName->addRef(1);
+}
+
 void ClassFile::fixReferences(const Listing& listing) {
   constants.rewind();
   while (ConstantEntry* entry = nextOf<ConstantEntry>(constants)) {
@@ -103,6 +141,8 @@ void ClassFile::fixReferences(const Listing& listing) {
     }
     newName->addRef(1);
   }
+  for (Attribute* attribute : elementsOf<Attribute>(attributes))
+    if (attribute->kind == AttributeKind::EnclosingMethod) fixEnclosingMethod(*attribute);
   while (sweepConstants(listing)) {
   }
 }

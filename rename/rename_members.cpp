@@ -5,10 +5,13 @@
 // every renamable member with that text in any class gets the same one. So
 // overriding methods keep overriding each other and overloads stay overloads.
 // A generated name is handed out only if it occurs nowhere as a text of the
-// loaded classes and was not handed to another text before: two different
-// texts never end up with one name.
+// loaded classes. It may then serve two texts: one that names only fields
+// and one that names only methods, in every loaded class (the class-file
+// format keeps fields and methods apart, so no class can end up with two
+// members of one kind, name and descriptor). Two texts of the same kind
+// never share a name.
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
@@ -17,8 +20,22 @@
 #include "rename/rename_state.h"
 
 namespace {
-std::unordered_set<std::string> handedOut;
+constexpr uint8_t fieldUse = 1;
+constexpr uint8_t methodUse = 2;
+
+// The kinds of member each generated name already stands for.
+std::unordered_map<std::string, uint8_t> handedOut;
+
+uint8_t usesOf(const NameRecord& record) {
+  return (record.namesField ? fieldUse : 0) | (record.namesMethod ? methodUse : 0);
 }
+
+bool isFree(const char* name, uint8_t uses) {
+  if (nameTable.lookup(name, false) != nullptr) return false;
+  auto given = handedOut.find(name);
+  return given == handedOut.end() || (given->second & uses) == 0;
+}
+}  // namespace
 
 void resetRenameState() { handedOut.clear(); }
 
@@ -33,12 +50,13 @@ void ClassFile::renameList(CursorList& list, MemberKind kind, NameGenerator& gen
     if (!mayRename(*member, kind)) continue;
     NameRecord* record = member->name->nameRecord;
     if (record->newName.empty()) {
+      const uint8_t uses = usesOf(*record) | (kind == MemberKind::Field ? fieldUse : methodUse);
       char buffer[NameGenerator::nameBufferSize];
       do {
         generator.nextName(buffer);
-      } while (nameTable.lookup(buffer, false) != nullptr || handedOut.count(buffer) != 0);
+      } while (!isFree(buffer, uses));
       record->newName = buffer;
-      handedOut.insert(record->newName);
+      handedOut[record->newName] |= uses;
     }
     member->rename(findOrAddUtf8(record->newName));
     listing.renamedMember(path, member->oldName->text(), member->name->text());

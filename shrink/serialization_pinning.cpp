@@ -1,27 +1,111 @@
 // Keeping what Java serialization finds by name.
 //
-// In a serializable class (one that implements java/io/Serializable itself
-// or through loaded superclasses) the stream names the non-static,
-// non-transient fields, and the runtime looks up serialVersionUID,
-// serialPersistentFields and the hook methods by name. Those names are
-// pinned (never renamed, anywhere) and given a keep reason (never removed).
+// A class is serializable when it, a loaded superclass or a loaded
+// superinterface at any depth names java/io/Serializable or
+// java/io/Externalizable. What cannot be seen is taken as serializable: a
+// superclass chain that leaves the loaded classes at a class other than
+// java/lang/Object (Throwable and every exception, Number, collections,
+// Swing), or an interface that is neither loaded nor one of the platform's
+// java/ packages. Two platform superclasses are known instead: a record's
+// java/lang/Record is not serializable, and an enum's java/lang/Enum is, but
+// enum constants travel by name alone, so an enum keeps nothing here.
+//
+// In a serializable class the stream names the non-static, non-transient
+// fields, and the runtime looks up serialVersionUID, serialPersistentFields
+// and the hook methods by name; writeReplace and readResolve also in the
+// superclasses, serializable or not. A class that declares no
+// serialVersionUID gets one computed from its name, modifiers and
+// interfaces and from its members: every field but the private static and
+// private transient ones, and every non-private constructor and method. All
+// of those keep their names and places too, so the computed value does not
+// change (not for records: theirs is 0 unless declared). Names are pinned
+// (never renamed, anywhere) and given a keep reason (never removed).
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "classfile/class_file.h"
 #include "classfile/class_hierarchy.h"
 #include "classfile/keep_rules.h"
+#include "classfile/name_table.h"
 
 namespace {
+
 bool isSerializationMethod(std::string_view name) {
   return name == "readObject" || name == "writeObject" || name == "readObjectNoData" || name == "readResolve" ||
          name == "writeReplace";
 }
+
+// Hooks the runtime also finds in a superclass.
+bool isInheritedHook(std::string_view name) { return name == "readResolve" || name == "writeReplace"; }
+
+// Whether implementing the interface named by `entry` (a Class entry) may
+// make a class serializable. `seen` guards against interfaces that extend
+// each other in a circle (malformed input).
+bool interfaceSerializes(const ConstantEntry* entry, std::vector<const ClassFile*>& seen) {
+  const std::string_view name = entry->first->text();
+  if (name == "java/io/Serializable" || name == "java/io/Externalizable") return true;
+  const ClassFile* loaded = entry->first->nameRecord->definingClass;
+  // The platform's own interfaces are known not to extend them; anything
+  // else that is not loaded might.
+  if (loaded == nullptr) return name.substr(0, 5) != "java/";
+  if (std::find(seen.begin(), seen.end(), loaded) != seen.end()) return false;
+  seen.push_back(loaded);
+  return std::any_of(loaded->interfaces.begin(), loaded->interfaces.end(),
+                     [&](const ConstantEntry* superinterface) { return interfaceSerializes(superinterface, seen); });
+}
+
+enum class Serialization {
+  None,
+  ByFields,  // an ordinary serializable class
+  ByName,    // an enum: only the constant's name travels
+};
+
+// `isRecord` is set for a record class.
+Serialization serializationOf(const ClassFile& c, bool& isRecord) {
+  isRecord = false;
+  if (c.accessFlags & AccInterface) return Serialization::None;
+  std::vector<const ClassFile*> chain = {&c};
+  for (const ClassFile* superclass : loadedSuperclasses(c)) chain.push_back(superclass);
+
+  bool serializable = false;
+  const ConstantEntry* outside = chain.back()->superClass;  // the first superclass not loaded
+  if (outside != nullptr) {
+    const std::string_view name = outside->first->text();
+    if (name == "java/lang/Enum") return Serialization::ByName;
+    isRecord = name == "java/lang/Record";
+    serializable = name != "java/lang/Object" && !isRecord;
+  }
+  std::vector<const ClassFile*> seen;
+  for (const ClassFile* member : chain)
+    for (const ConstantEntry* entry : member->interfaces)
+      if (!serializable && interfaceSerializes(entry, seen)) serializable = true;
+  return serializable ? Serialization::ByFields : Serialization::None;
+}
+
+// A serialVersionUID the runtime uses: a static final long.
+bool declaresSerialVersionUid(const ClassFile& c) {
+  for (const Member* field : elementsOf<Member>(c.fields))
+    if (field->name->equalsText("serialVersionUID") && field->descriptor->equalsText("J") &&
+        (field->accessFlags & (AccStatic | AccFinal)) == (AccStatic | AccFinal))
+      return true;
+  return false;
+}
+
+// Members whose name, modifiers and descriptor enter the computed
+// serialVersionUID.
+bool entersComputedUid(const Member& member, MemberKind kind) {
+  const int flags = member.accessFlags;
+  if (kind == MemberKind::Field)
+    return !((flags & AccPrivate) && (flags & (AccStatic | AccTransient)));
+  return !(flags & AccPrivate);
+}
+
 }  // namespace
 
 void ClassFile::pinSerializable() {
-  const SuperclassRange superclasses = loadedSuperclasses(*this);
-  if (std::any_of(superclasses.begin(), superclasses.end(), [](const ClassFile* c) { return c->isSerializable; }))
-    isSerializable = true;
+  bool isRecord = false;
+  isSerializable = serializationOf(*this, isRecord) == Serialization::ByFields;
   if (!isSerializable) return;
 
   for (Member* method : elementsOf<Member>(methods))
@@ -32,4 +116,13 @@ void ClassFile::pinSerializable() {
         name == "serialPersistentFields")
       keepName(field->name);
   }
+  for (ClassFile* superclass : loadedSuperclasses(*this))
+    for (Member* method : elementsOf<Member>(superclass->methods))
+      if (isInheritedHook(method->name->text())) keepName(method->name);
+
+  if (isRecord || declaresSerialVersionUid(*this)) return;
+  for (Member* field : elementsOf<Member>(fields))
+    if (entersComputedUid(*field, MemberKind::Field)) keepName(field->name);
+  for (Member* method : elementsOf<Member>(methods))
+    if (entersComputedUid(*method, MemberKind::Method) && !isInitialiser(*method)) keepName(method->name);
 }

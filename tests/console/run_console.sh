@@ -38,13 +38,14 @@ usage)
   expected=$(printf '%s\n' "$banner" 'Usage: parvela [option...] [class-file...]' '' 'Options:' \
     '-f	final executable (files will not be imported in later compilations)' \
     '-l	output listing of changes' '-n$	generate $ prefixed names instead of unicode' \
-    '-nof	turn off effect of -f (-nof is default)' '' \
+    '-nof	turn off effect of -f (-nof is default)' \
+    '-s	strip reflection data too (annotations, generic signatures, nesting, parameter names)' '' \
     'Example: process all files in current directory and subdirectories' '  c:\parvela\parvela .' \
     'Example: process current directory only, list changes' '  c:\parvela\parvela -l *.class')
   [ "$out" = "$expected" ] || fail "usage text differs:"$'\n'"$(diff <(echo "$expected") <(echo "$out"))"
   ;;
 options-only)
-  run -l -F -nof -N$ -d - -unknown
+  run -l -F -nof -N$ -d -S - -unknown
   expect_status 0
   [ "$out" = "$banner" ] || fail "expected the banner alone, got:"$'\n'"$out"
   ;;
@@ -126,7 +127,7 @@ listing-removal)
   expect_status 0
   got=$(grep -v -P '\t' <<<"$out")
   expected=$(printf '%s\n' "$banner" "Listing.unusedField unused" "Listing.unusedMethod unused" \
-    "Renamed Listing counter to À" "Renamed Listing calledOnlyByUnused to Á")
+    "Renamed Listing counter to À" "Renamed Listing calledOnlyByUnused to À")
   [ "$(head -n 5 <<<"$got")" = "$expected" ] || fail "listing differs:"$'\n'"$(diff <(echo "$expected") <(head -n 5 <<<"$got"))"
   java -Xverify:all -cp . Listing | grep -qx listing || fail "processed class does not run"
   ;;
@@ -166,6 +167,40 @@ links-and-modes)
   [ "$(stat -c %u:%g real/Tiny.class)" = "$owner" ] || fail "owner changed to $(stat -c %u:%g real/Tiny.class)"
   [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
   java -Xverify:all -cp real Listing | grep -qx listing || fail "processed class does not run"
+  ;;
+directory-link)
+  # A link to a directory is searched when it is named on the command line;
+  # a link met inside the tree is not followed.
+  mkdir -p real/sub && compile real/sub "$here/Tiny.java"
+  ln -s real named
+  ln -s .. real/sub/up
+  run -l named
+  expect_status 0
+  grep -q "^Processed 1 class files; " <<<"$out" || fail "expected one class through the named link:"$'\n'"$out"
+  grep -q "^named/sub/Tiny	" <<<"$out" || fail "Tiny not reached through the link:"$'\n'"$out"
+  [ -L named ] || fail "the link was replaced"
+  run -l .
+  expect_status 0
+  grep -q "^Processed 1 class files; " <<<"$out" || fail "a link inside the tree was followed:"$'\n'"$out"
+  java -Xverify:all -cp real/sub Tiny | grep -qx tiny || fail "processed class does not run"
+  ;;
+strip-anywhere)
+  # Reflection data stays unless "-s" (any case) stands anywhere on the
+  # command line, also after the paths it applies to.
+  for option in none -S; do
+    rm -rf c && mkdir c && compile c "$here/Nested.java"
+    if [ $option = none ]; then run c/Nested.class 'c/Nested$Inner.class'; else run c/Nested.class $option 'c/Nested$Inner.class'; fi
+    expect_status 0
+    metadata=$(javap -v -p c/Nested.class 'c/Nested$Inner.class' | grep -cE '^ *(Signature|InnerClasses):')
+    simple=$(java -Xverify:all -cp c Nested)
+    if [ $option = none ]; then
+      [ "$metadata" -gt 0 ] || fail "reflection data dropped without -s"
+      [ "$simple" = Inner ] || fail "simple name '$simple' without -s"
+    else
+      [ "$metadata" -eq 0 ] || fail "$metadata reflection attributes left with $option"
+      [ "$simple" = 'Nested$Inner' ] || fail "simple name '$simple' with $option"
+    fi
+  done
   ;;
 out-of-memory)
   [ $windows -eq 0 ] || skip "ulimit -v cannot bound the memory of a program under wine"

@@ -1,6 +1,6 @@
 // Structural bytecode check for a tree of class files.
 //
-//   java -cp <asm jars> Verify.java [--original <dir>] <dir> [<details-file>]
+//   java -cp <asm jars> Verify.java [--original <dir> [--stripped]] <dir> [<details-file>]
 //
 // Every *.class file under <dir> (module-info.class excepted) is checked with
 // ObjectWeb ASM:
@@ -22,7 +22,13 @@
 // descriptors, branch targets, switch tables, stack map frames, exception
 // handlers and the stack and local limits. Member names are left out of the
 // comparison, since processing renames members; debug information is left
-// out, since processing drops it.
+// out, since processing drops it. The reflection data must be the same too:
+// generic signatures, runtime-visible annotations (with type annotations
+// outside code, parameter annotations and annotation defaults), parameter
+// names, nesting, record components' signatures and annotations, and the
+// enclosing method (its descriptor, and a name that the processed enclosing
+// class declares); invisible annotations must be gone. With --stripped the
+// processed classes must hold no reflection data at all.
 //
 // Type relations are taken from the classes in the tree itself rather than
 // from the running JVM, so the tree must be closed over its supertypes (the
@@ -62,6 +68,7 @@ import org.objectweb.asm.Handle;
 import org.objectweb.asm.Opcodes;
 import org.objectweb.asm.Type;
 import org.objectweb.asm.tree.AbstractInsnNode;
+import org.objectweb.asm.tree.AnnotationNode;
 import org.objectweb.asm.tree.ClassNode;
 import org.objectweb.asm.tree.FieldInsnNode;
 import org.objectweb.asm.tree.FieldNode;
@@ -79,6 +86,7 @@ import org.objectweb.asm.tree.MultiANewArrayInsnNode;
 import org.objectweb.asm.tree.RecordComponentNode;
 import org.objectweb.asm.tree.TableSwitchInsnNode;
 import org.objectweb.asm.tree.TryCatchBlockNode;
+import org.objectweb.asm.tree.TypeAnnotationNode;
 import org.objectweb.asm.tree.TypeInsnNode;
 import org.objectweb.asm.tree.VarInsnNode;
 import org.objectweb.asm.tree.analysis.Analyzer;
@@ -118,15 +126,21 @@ public class Verify {
     }
 
     static final Map<String, Info> classes = new ConcurrentHashMap<>();
+    // The processed classes were meant to lose their reflection data.
+    static boolean stripped;
 
     public static void main(String[] args) throws IOException {
         Path original = null;
         if (args.length >= 2 && args[0].equals("--original")) {
             original = Paths.get(args[1]);
             args = Arrays.copyOfRange(args, 2, args.length);
+            if (args.length >= 1 && args[0].equals("--stripped")) {
+                stripped = true;
+                args = Arrays.copyOfRange(args, 1, args.length);
+            }
         }
         if (args.length < 1 || args.length > 2) {
-            System.err.println("usage: Verify [--original <dir>] <dir> [<details-file>]");
+            System.err.println("usage: Verify [--original <dir> [--stripped]] <dir> [<details-file>]");
             System.exit(2);
         }
         Path root = Paths.get(args[0]);
@@ -281,27 +295,43 @@ public class Verify {
     // Compares a processed class with its original; see the top of the file.
     static void compare(ClassNode node, byte[] originalBytes, List<String> problems) {
         ClassNode before = new ClassNode();
-        new ClassReader(originalBytes).accept(before, ClassReader.SKIP_DEBUG);
+        // Parameter names count as debug information to ASM.
+        new ClassReader(originalBytes).accept(before, 0);
         if (!header(node).equals(header(before))) {
             problems.add("class header differs from the original: " + header(before) + " became " + header(node));
         }
+        String expected = stripped ? "" : reflection(before);
+        if (!reflection(node).equals(expected)) {
+            problems.add("reflection data differs from the original: " + expected + " became " + reflection(node));
+        }
+        if (!stripped && node.outerMethod != null && classes.containsKey(node.outerClass)
+                && !classes.get(node.outerClass).methods.contains(node.outerMethod + node.outerMethodDesc)) {
+            problems.add("enclosing method " + node.outerClass + "." + node.outerMethod + node.outerMethodDesc + " not found");
+        }
+        if (node.invisibleAnnotations != null || node.invisibleTypeAnnotations != null) {
+            problems.add("invisible annotations kept");
+        }
         Set<String> fields = new HashSet<>();
         for (FieldNode f : before.fields) {
-            fields.add(field(f));
+            fields.add(field(f) + (stripped ? "" : reflection(f)));
         }
         for (FieldNode f : node.fields) {
-            if (!fields.contains(field(f))) {
-                problems.add("field " + f.name + " (" + field(f) + ") matches no original field");
+            String key = field(f) + reflection(f);
+            if (!fields.contains(key)) {
+                problems.add("field " + f.name + " (" + key + ") matches no original field");
             }
         }
         Map<String, List<MethodNode>> methods = new HashMap<>();
         Map<MethodNode, List<String>> codes = new HashMap<>();
         for (MethodNode m : before.methods) {
             methods.computeIfAbsent(m.desc, k -> new ArrayList<>()).add(m);
-            codes.put(m, code(m));
+            List<String> code = code(m);
+            code.add(stripped ? "" : reflection(m));
+            codes.put(m, code);
         }
         for (MethodNode m : node.methods) {
             List<String> code = code(m);
+            code.add(reflection(m));
             List<MethodNode> candidates = methods.getOrDefault(m.desc, List.of());
             if (candidates.stream().anyMatch(c -> codes.get(c).equals(code))) {
                 continue;
@@ -342,6 +372,114 @@ public class Verify {
             }
         }
         return b.toString();
+    }
+
+    // The reflection data of a class apart from its members, as one line;
+    // "" when it has none. The enclosing method's name may be renamed.
+    static String reflection(ClassNode c) {
+        StringBuilder b = new StringBuilder();
+        item(b, "signature", c.signature);
+        item(b, "annotations", annotations(c.visibleAnnotations));
+        item(b, "type annotations", annotations(c.visibleTypeAnnotations));
+        if (c.innerClasses != null && !c.innerClasses.isEmpty()) {
+            item(b, "inner", c.innerClasses.stream()
+                .map(i -> i.name + " " + i.outerName + " " + i.innerName + " " + i.access)
+                .collect(Collectors.joining(", ")));
+        }
+        if (c.outerClass != null) {
+            item(b, "enclosed by", c.outerClass + "." + (c.outerMethod == null ? "-" : "*" + c.outerMethodDesc));
+        }
+        if (c.recordComponents != null) {
+            for (RecordComponentNode r : c.recordComponents) {
+                item(b, "component " + r.name + " signature", r.signature);
+                item(b, "component " + r.name + " annotations", annotations(r.visibleAnnotations));
+                item(b, "component " + r.name + " type annotations", annotations(r.visibleTypeAnnotations));
+                if (r.invisibleAnnotations != null || r.invisibleTypeAnnotations != null) {
+                    item(b, "component " + r.name, "invisible annotations");
+                }
+            }
+        }
+        return b.toString();
+    }
+
+    static String reflection(FieldNode f) {
+        StringBuilder b = new StringBuilder();
+        item(b, "signature", f.signature);
+        item(b, "annotations", annotations(f.visibleAnnotations));
+        item(b, "type annotations", annotations(f.visibleTypeAnnotations));
+        if (f.invisibleAnnotations != null || f.invisibleTypeAnnotations != null) {
+            item(b, "invisible", "annotations");
+        }
+        return b.toString();
+    }
+
+    static String reflection(MethodNode m) {
+        StringBuilder b = new StringBuilder();
+        item(b, "signature", m.signature);
+        item(b, "annotations", annotations(m.visibleAnnotations));
+        item(b, "type annotations", annotations(m.visibleTypeAnnotations));
+        if (m.visibleParameterAnnotations != null) {
+            item(b, "parameter annotations", m.visibleAnnotableParameterCount + " "
+                 + Arrays.stream(m.visibleParameterAnnotations).map(Verify::annotations).collect(Collectors.joining(" | ")));
+        }
+        if (m.annotationDefault != null) {
+            item(b, "default", value(m.annotationDefault));
+        }
+        if (m.parameters != null) {
+            item(b, "parameters", m.parameters.stream().map(p -> p.name + " " + p.access).collect(Collectors.joining(", ")));
+        }
+        if (m.invisibleAnnotations != null || m.invisibleTypeAnnotations != null || m.invisibleParameterAnnotations != null) {
+            item(b, "invisible", "annotations");
+        }
+        return b.toString();
+    }
+
+    static void item(StringBuilder b, String what, String value) {
+        if (value != null && !value.isEmpty()) {
+            b.append('[').append(what).append(": ").append(value).append(']');
+        }
+    }
+
+    static String annotations(List<? extends AnnotationNode> list) {
+        if (list == null || list.isEmpty()) {
+            return "";
+        }
+        return list.stream().map(Verify::annotation).collect(Collectors.joining(" "));
+    }
+
+    static String annotation(AnnotationNode a) {
+        StringBuilder b = new StringBuilder();
+        if (a instanceof TypeAnnotationNode) {
+            TypeAnnotationNode t = (TypeAnnotationNode) a;
+            b.append(String.format("0x%08x", t.typeRef)).append(t.typePath == null ? "" : " " + t.typePath).append(' ');
+        }
+        b.append('@').append(a.desc).append('(');
+        if (a.values != null) {
+            for (int i = 0; i < a.values.size(); i += 2) {
+                b.append(i == 0 ? "" : ", ").append(a.values.get(i)).append('=').append(value(a.values.get(i + 1)));
+            }
+        }
+        return b.append(')').toString();
+    }
+
+    static String value(Object v) {
+        if (v instanceof AnnotationNode) {
+            return annotation((AnnotationNode) v);
+        }
+        if (v instanceof String[]) {
+            return "enum " + String.join(".", (String[]) v);
+        }
+        if (v instanceof List) {
+            return ((List<?>) v).stream().map(Verify::value).collect(Collectors.joining(", ", "{", "}"));
+        }
+        if (v != null && v.getClass().isArray()) {
+            StringBuilder b = new StringBuilder("{");
+            for (int i = 0; i < java.lang.reflect.Array.getLength(v); i++) {
+                b.append(i == 0 ? "" : ", ").append(constant(java.lang.reflect.Array.get(v, i)));
+            }
+            return b.append('}').toString();
+        }
+        return constant(v);
     }
 
     static String field(FieldNode f) {

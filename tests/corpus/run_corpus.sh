@@ -5,7 +5,7 @@
 #   run_corpus.sh <parvela-binary> [mode...]
 #
 # A mode is "default" (no options) or options joined by commas, e.g. "-f" or
-# "-f,-n$". Without modes, "default", "-f" and "-n$" are run.
+# "-f,-n$". Without modes, "default", "-f", "-n$" and "-s" are run.
 #
 # Steps: extract the classes of the running JDK ($JAVA_HOME/lib/modules) into
 # a temporary directory with jimage; run Verify on them for the baseline of
@@ -13,7 +13,8 @@
 # "parvela <options> ." inside the copy (must exit 0 and print no "Error"
 # line), require the same class files to be present and smaller in total and
 # the module descriptors unchanged, and run Verify again, now also comparing
-# each class with its original (same code and constants, member names aside).
+# each class with its original (same code, constants and reflection data,
+# member names aside; with "-s" in the mode, no reflection data left).
 # A mode fails when any class has a problem that the baseline did not report
 # for it; those classes are listed with the new problems.
 # The temporary directory (in /dev/shm when it has room) is removed on exit.
@@ -33,7 +34,7 @@ fi
 tool=$1
 shift
 modes=("$@")
-[[ ${#modes[@]} -gt 0 ]] || modes=(default -f '-n$')
+[[ ${#modes[@]} -gt 0 ]] || modes=(default -f '-n$' -s)
 
 die() {
     echo "FAIL: $*"
@@ -94,9 +95,10 @@ class_list() {
 step=$(now)
 javac -nowarn -cp "$asm_cp" -d "$work/verify" "$here/Verify.java" > "$work/javac.log" 2>&1 \
     || { cat "$work/javac.log"; die "cannot compile Verify.java"; }
-verify() { # [--original <dir>] <dir> <list-file> <details-file>
+verify() { # [--original <dir> [--stripped]] <dir> <list-file> <details-file>
     local original=()
     [[ $1 == --original ]] && { original=("$1" "$2"); shift 2; }
+    [[ $1 == --stripped ]] && { original+=("$1"); shift; }
     # One short run: the quick compiler alone finishes sooner than tiered.
     java -XX:TieredStopAtLevel=1 -XX:+UseParallelGC -cp "$work/verify:$asm_cp" \
             Verify "${original[@]}" "$1" "$3" > "$2.unsorted" \
@@ -168,7 +170,9 @@ for mode in "${modes[@]}"; do
         [[ $size -lt $corpus_size ]] || fail "processed class files are not smaller ($size >= $corpus_size bytes)"
 
         step=$(now)
-        if verify --original "$work/corpus" "$copy" "$work/after.list" "$work/after.details"; then
+        stripped=()
+        [[ ,$mode, == *,-s,* ]] && stripped=(--stripped)
+        if verify --original "$work/corpus" "${stripped[@]}" "$copy" "$work/after.list" "$work/after.details"; then
             # A problem is new unless the baseline reported the same line
             # for the same class.
             LC_ALL=C comm -13 <(problems "$work/baseline.details") <(problems "$work/after.details") \

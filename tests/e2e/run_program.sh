@@ -12,6 +12,12 @@
 #   modes=<mode> ...              modes the program is tested in; a mode is
 #                                 "default" (no options) or options joined
 #                                 by commas, e.g. "-f,-n$" runs "-f" "-n$"
+#   javac=<option> ...            more javac options (optional)
+#   args=<argument> ...           program arguments (optional); args@<mode>=
+#                                 gives the arguments for one mode instead
+#   exchange=<file>               a file the program writes into the current
+#                                 directory when it is missing and reads when
+#                                 it is there (optional, see below)
 #
 # Steps: compile with javac -g into orig/, run it and record stdout and exit
 # status (stderr is kept out of the comparison, since stack traces carry
@@ -21,7 +27,11 @@
 # exit status. Processed classes must stay valid input: once that run has
 # passed, a copy of proc/ is processed again with the same options (must
 # exit 0) and run the same way, again with the same stdout and exit status
-# required. The class files in proc/ must also be smaller in total than
+# required. With "exchange", what one build writes must read back in the
+# other: the original run writes the file and the processed runs read it;
+# then the file is removed, the processed program writes it and the original
+# program, run once more, must read it with its first output. The class
+# files in proc/ must also be smaller in total than
 # those in orig/. Finally every line of "checks" that applies to the mode is
 # evaluated against javap output of the processed classes.
 #
@@ -50,6 +60,10 @@
 #                                             "dollar" (starting with "$")
 #   attribute-present <modes> <class> <Attr>  "javap -v -p" shows an <Attr>
 #   attribute-absent <modes> <class> <Attr>   "javap -v -p" shows no <Attr>
+#   record-attribute-present <modes> <class> <Attr>
+#   record-attribute-absent <modes> <class> <Attr>
+#                                             the same for the attributes of
+#                                             the components of a record
 #   sourcefile-is-class <modes> <class>       SourceFile names the class's own
 #                                             internal name, e.g. "pkg/Foo"
 #   same-name <modes> <class> <shape> [| <class> <shape>]...
@@ -106,6 +120,13 @@ modes=$(config_value modes)
 [[ -n $main_class ]] || die "config has no main="
 [[ -n $release ]] || die "config has no release="
 [[ " $modes " == *" $mode "* ]] || die "mode '$mode' is not listed in config modes='$modes'"
+read -r -a javac_options <<< "$(config_value javac)"
+if grep -q "^args@$mode=" "$program/config"; then
+    read -r -a program_args <<< "$(grep "^args@$mode=" "$program/config" | tail -n 1 | cut -d= -f2-)"
+else
+    read -r -a program_args <<< "$(config_value args)"
+fi
+exchange=$(config_value exchange)
 
 options=()
 if [[ $mode != default ]]; then
@@ -127,13 +148,13 @@ echo "== $name, mode $mode"
 # Compile.
 mapfile -t sources < <(cd "$program" && find . -name '*.java' | sort)
 [[ ${#sources[@]} -gt 0 ]] || die "no Java sources in $program"
-if ! (cd "$program" && javac --release "$release" -g -d "$work/orig" "${sources[@]}") > javac.log 2>&1; then
+if ! (cd "$program" && javac --release "$release" -g "${javac_options[@]}" -d "$work/orig" "${sources[@]}") > javac.log 2>&1; then
     cat javac.log
     die "javac failed"
 fi
 
 # Reference run.
-timeout 120 java -cp orig "$main_class" > orig.out 2> orig.err
+timeout 120 java -cp orig "$main_class" "${program_args[@]}" > orig.out 2> orig.err
 orig_status=$?
 [[ $orig_status -ne 124 ]] || die "original program timed out"
 echo "original program: exit status $orig_status, $(wc -l < orig.out) lines of output"
@@ -148,13 +169,14 @@ if [[ $tool_status -ne 0 ]]; then
 fi
 
 # Runs the program from the classes in $1 under full verification and
-# compares output and status with the original run; $2 names the run.
+# compares output and status with the original run; $2 names the run, $3
+# (default $1) names its output files.
 check_run() {
-    local dir=$1 label=$2 status
-    timeout 120 java -Xverify:all -cp "$dir" "$main_class" > "$dir.out" 2> "$dir.err"
+    local dir=$1 label=$2 out=${3:-$1} status
+    timeout 120 java -Xverify:all -cp "$dir" "$main_class" "${program_args[@]}" > "$out.out" 2> "$out.err"
     status=$?
     [[ $status -ne 124 ]] || fail "$label program timed out"
-    if ! diff -u --label original --label "$label" orig.out "$dir.out"; then
+    if ! diff -u --label original --label "$label" orig.out "$out.out"; then
         fail "$label program printed different output"
     fi
     if [[ $status -ne $orig_status ]]; then
@@ -162,7 +184,7 @@ check_run() {
     fi
     if [[ $failures -gt 0 ]]; then
         echo "--- stderr of the $label program (first 40 lines):"
-        head -n 40 "$dir.err"
+        head -n 40 "$out.err"
         echo "---"
     fi
 }
@@ -181,6 +203,16 @@ if [[ $failures -eq 0 ]]; then
     else
         check_run again "processed twice"
     fi
+fi
+
+# What the processed program writes, the original reads.
+if [[ -n $exchange && $failures -eq 0 ]]; then
+    [[ -f $exchange ]] || fail "the original program did not write $exchange"
+    rm -f "$exchange"
+    check_run proc "processed (writing $exchange)" proc-writing
+    [[ -f $exchange ]] || fail "the processed program did not write $exchange"
+    check_run orig "original (reading $exchange of the processed)" orig-reading
+    [[ $failures -eq 0 ]] && echo "$exchange written by each build read back by the other"
 fi
 
 # Size.
@@ -297,6 +329,11 @@ has_constant() { # <dir> <class-file> <kind> <text>
         END { exit !found }'
 }
 
+# Prints the "Record:" block of "javap -v": the components and their attributes.
+record_components() { # <dir> <class-file>
+    javap_out "$1" "$2" v | awk '/^Record:/ { on = 1; next } on && /^[^ ]/ { on = 0 } on'
+}
+
 class_files() { # <dir>
     (cd "$1" && find . -name '*.class' | sed 's|^\./||' | LC_ALL=C sort)
 }
@@ -360,6 +397,16 @@ run_check() { # <line-number> <kind> <class> <rest>
                 || { fail "$where: original $cls has no $rest attribute"; return; }
             ! javap_out proc "$cls" v | grep -qE "^ *$rest:" \
                 || fail "$where: $cls still has a $rest attribute"
+            ;;
+        record-attribute-present)
+            record_components proc "$cls" | grep -qE "^ *$rest:" \
+                || fail "$where: no record component of $cls has a $rest attribute"
+            ;;
+        record-attribute-absent)
+            record_components orig "$cls" | grep -qE "^ *$rest:" \
+                || { fail "$where: no record component of the original $cls has a $rest attribute"; return; }
+            ! record_components proc "$cls" | grep -qE "^ *$rest:" \
+                || fail "$where: a record component of $cls still has a $rest attribute"
             ;;
         same-name)
             local part other shape before after first_before="" first_after="" n=0

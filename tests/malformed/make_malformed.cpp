@@ -302,6 +302,44 @@ const std::vector<Case>& cases() {
                                                  return base.build();
                                                })},
 
+      // --- reflection data ---
+      // One annotation with one int element whose constant index is cut off.
+      {"annotation_past_length", single("AnnotationCut.class",
+                                        [] {
+                                          Base base;
+                                          const int type = base.b.utf8("LTag;");
+                                          base.b.attributes.push_back(
+                                              {base.b.utf8("RuntimeVisibleAnnotations"),
+                                               ByteWriter().u2(1).u2(type).u2(1).u2(Base::methodName).u1('I').u1(0).bytes});
+                                          return base.build();
+                                        })},
+      // An annotation default nested in 100 arrays.
+      {"annotation_nested_too_deep", single("AnnotationDeep.class",
+                                            [] {
+                                              Base base;
+                                              ByteWriter value;
+                                              for (int i = 0; i < 100; ++i) value.u1('[').u2(1);
+                                              value.u1('Z').u2(base.b.integer(1));
+                                              base.b.methods.push_back({0x0401, Base::methodName, Base::methodDescriptor,
+                                                                        {{base.b.utf8("AnnotationDefault"), value.bytes}}});
+                                              return base.build();
+                                            })},
+      // Two classes announced, room for one.
+      {"inner_classes_wrong_length", single("InnerCount.class",
+                                            [] {
+                                              Base base;
+                                              base.b.attributes.push_back(
+                                                  {base.b.utf8("InnerClasses"), ByteWriter().u2(2).u2(2).u2(0).u2(1).u2(0).bytes});
+                                              return base.build();
+                                            })},
+      {"enclosing_method_not_name_and_type", single("EnclosingKind.class",
+                                                    [] {
+                                                      Base base;
+                                                      base.b.attributes.push_back({base.b.utf8("EnclosingMethod"),
+                                                                                   ByteWriter().u2(4).u2(Base::methodName).bytes});
+                                                      return base.build();
+                                                    })},
+
       // --- between classes ---
       {"superclass_loop", [] {
          return std::vector<Fixture>{{"LoopA.class", Base("LoopA", "LoopB").build()},

@@ -31,7 +31,7 @@ class ClassTest : public ::testing::Test {
   }
 
   ClassFile* load(const std::vector<uint8_t>& bytes, const std::string& path = "T") {
-    loaded.push_back(std::make_unique<ClassFile>(finalMode));
+    loaded.push_back(std::make_unique<ClassFile>(finalMode, keepsReflectionData));
     loaded.back()->readFrom(bytes, path);
     loaded.back()->thisClass->first->nameRecord->definingClass = loaded.back().get();
     return loaded.back().get();
@@ -50,6 +50,7 @@ class ClassTest : public ::testing::Test {
   std::vector<std::unique_ptr<ClassFile>> loaded;
   // The mode the next loaded class is read in.
   bool finalMode = false;
+  bool keepsReflectionData = true;
 };
 
 #endif

@@ -16,12 +16,12 @@ class SubBox extends BaseBox {
 // Declares a native method that is never called; its fields are used.
 class Probe {
     int level = 3;
-    private String tag = "probe";
+    private String marker = "probe";
 
     native void poke(int value);
 
     String describe() {
-        return tag + ":" + level;
+        return marker + ":" + level;
     }
 }
 
