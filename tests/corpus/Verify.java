@@ -308,7 +308,7 @@ public class Verify {
                 && !classes.get(node.outerClass).methods.contains(node.outerMethod + node.outerMethodDesc)) {
             problems.add("enclosing method " + node.outerClass + "." + node.outerMethod + node.outerMethodDesc + " not found");
         }
-        if (node.invisibleAnnotations != null || node.invisibleTypeAnnotations != null) {
+        if (keepsInvisibleAnnotations(node)) {
             problems.add("invisible annotations kept");
         }
         Set<String> fields = new HashSet<>();
@@ -394,9 +394,6 @@ public class Verify {
                 item(b, "component " + r.name + " signature", r.signature);
                 item(b, "component " + r.name + " annotations", annotations(r.visibleAnnotations));
                 item(b, "component " + r.name + " type annotations", annotations(r.visibleTypeAnnotations));
-                if (r.invisibleAnnotations != null || r.invisibleTypeAnnotations != null) {
-                    item(b, "component " + r.name, "invisible annotations");
-                }
             }
         }
         return b.toString();
@@ -407,9 +404,6 @@ public class Verify {
         item(b, "signature", f.signature);
         item(b, "annotations", annotations(f.visibleAnnotations));
         item(b, "type annotations", annotations(f.visibleTypeAnnotations));
-        if (f.invisibleAnnotations != null || f.invisibleTypeAnnotations != null) {
-            item(b, "invisible", "annotations");
-        }
         return b.toString();
     }
 
@@ -428,10 +422,25 @@ public class Verify {
         if (m.parameters != null) {
             item(b, "parameters", m.parameters.stream().map(p -> p.name + " " + p.access).collect(Collectors.joining(", ")));
         }
-        if (m.invisibleAnnotations != null || m.invisibleTypeAnnotations != null || m.invisibleParameterAnnotations != null) {
-            item(b, "invisible", "annotations");
-        }
         return b.toString();
+    }
+
+    // Annotations that the running program cannot see: processing drops them.
+    static boolean keepsInvisibleAnnotations(ClassNode c) {
+        boolean kept = c.invisibleAnnotations != null || c.invisibleTypeAnnotations != null;
+        for (FieldNode f : c.fields) {
+            kept |= f.invisibleAnnotations != null || f.invisibleTypeAnnotations != null;
+        }
+        for (MethodNode m : c.methods) {
+            kept |= m.invisibleAnnotations != null || m.invisibleTypeAnnotations != null
+                    || m.invisibleParameterAnnotations != null;
+        }
+        if (c.recordComponents != null) {
+            for (RecordComponentNode r : c.recordComponents) {
+                kept |= r.invisibleAnnotations != null || r.invisibleTypeAnnotations != null;
+            }
+        }
+        return kept;
     }
 
     static void item(StringBuilder b, String what, String value) {
