@@ -6,14 +6,21 @@
 // class that declares or references the same text. Records and their texts
 // stay at fixed addresses for the whole run: Utf8 entries of every class
 // point into them.
+//
+// Every Utf8 entry of every class passes through one lookup, a million and
+// more per run over a large program, so the index is an open-addressing
+// table of 8-byte slots (32 bits of the text's hash, 32-bit record number)
+// probed linearly: a lookup touches one or two cache lines of slots and then
+// the one record it finds. Records are kept in blocks and texts in a byte
+// arena, so adding a name allocates nothing in the common case.
 #ifndef PARVELA_CLASSFILE_NAME_TABLE_H
 #define PARVELA_CLASSFILE_NAME_TABLE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class ClassFile;
@@ -45,17 +52,40 @@ class NameRecord {
 
 class NameTable {
  public:
+  NameTable() = default;
+  NameTable(const NameTable&) = delete;
+  NameTable& operator=(const NameTable&) = delete;
+  ~NameTable() { reset(); }
+
   // Returns the record of `text`. When absent and `insert` is set, a record
   // holding a copy of the text is created; otherwise null.
   NameRecord* lookup(std::string_view text, bool insert);
   // Forgets every record (used between in-process runs).
   void reset();
-  size_t size() const { return records.size(); }
+  size_t size() const { return count; }
+
+  // The hash of a text, over all its bytes; exposed for its test.
+  static uint32_t hash(std::string_view text);
 
  private:
-  std::unordered_map<std::string_view, NameRecord*> index;
-  std::vector<std::unique_ptr<NameRecord>> records;
-  std::vector<std::unique_ptr<char[]>> texts;
+  static constexpr size_t recordsPerBlock = 1024;
+  static constexpr size_t textBlockSize = 256 * 1024;
+
+  NameRecord& record(uint32_t number) const {
+    return reinterpret_cast<NameRecord*>(recordBlocks[number / recordsPerBlock].get())[number % recordsPerBlock];
+  }
+  NameRecord* add(std::string_view text);
+  const char* copyText(std::string_view text);
+  void grow();
+
+  // Slot: hash in the high 32 bits, record number + 1 in the low 32 bits
+  // (0: empty). The capacity is a power of two.
+  std::vector<uint64_t> slots;
+  size_t count = 0;
+  std::vector<std::unique_ptr<std::byte[]>> recordBlocks;
+  std::vector<std::unique_ptr<char[]>> textBlocks;
+  char* textFree = nullptr;
+  size_t textLeft = 0;
 };
 
 extern NameTable& nameTable;
