@@ -169,6 +169,7 @@ links-and-modes)
   java -Xverify:all -cp real Listing | grep -qx listing || fail "processed class does not run"
   ;;
 directory-link)
+  [ $windows -eq 0 ] || skip "symbolic links: wine shows a link to a directory as the directory itself"
   # A link to a directory is searched when it is named on the command line;
   # a link met inside the tree is not followed.
   mkdir -p real/sub && compile real/sub "$here/Tiny.java"
