@@ -20,6 +20,7 @@
 
 class Listing;
 class NameGenerator;
+class NameRecord;
 
 enum AccessFlag {
   AccPublic = 0x0001,
@@ -88,8 +89,13 @@ class ClassFile : public ListElement {
   void readMembers(CursorList& list, MemberKind kind);
   // `member`: the field or method the attributes belong to, or null.
   void readAttributes(CursorList& list, AttributeOwner owner, bool keepExceptions, Member* member = nullptr);
-  ConstantEntry* findOrAddUtf8(std::string_view text);
-  ConstantEntry* findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor);
+  // The Utf8 entry holding a generated name, made when there is none.
+  ConstantEntry* findOrAddUtf8(NameRecord* generatedName);
+  // The NameAndType entry of a generated name and a descriptor, made when
+  // there is none; `repointed` lists the read entries that reference fix-up
+  // has pointed at generated names.
+  ConstantEntry* findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor,
+                                      const std::vector<ConstantEntry*>& repointed);
   // The index by which attribute bodies (which hold indexes as read until
   // the writer renumbers them) name `entry`; an entry added after reading
   // is given a slot after the last one read.
@@ -135,7 +141,8 @@ class ClassFile : public ListElement {
   void renameList(CursorList& list, MemberKind kind, NameGenerator& generator, const Listing& listing);
   void fixReferences(const Listing& listing);
   // Points an EnclosingMethod attribute at its method's new name.
-  void fixEnclosingMethod(Attribute& attribute);
+  // `repointed`: as for findOrAddNameAndType, kept up to date.
+  void fixEnclosingMethod(Attribute& attribute, std::vector<ConstantEntry*>& repointed);
 
   // --- writing -------------------------------------------------------------
   // The class in the class-file format, with the pool renumbered; sets

@@ -166,18 +166,17 @@ void ClassFile::resolvePool() {
   }
 }
 
-ConstantEntry* ClassFile::findOrAddUtf8(std::string_view text) {
-  ListElement* found = constants.findDirect([&](ListElement* element) {
-    auto* entry = static_cast<ConstantEntry*>(element);
-    return entry->tag == TagUtf8 && entry->text() == text;
-  });
-  if (found) return static_cast<ConstantEntry*>(found);
+// Generated names are chosen among the texts no loaded class holds, so no
+// entry that was read can hold one: only the entries made by renaming need
+// a look, and a swept one has tag 0. Of those, at most one live entry holds
+// a given text, since one is made only when none is found.
+ConstantEntry* ClassFile::findOrAddUtf8(NameRecord* generatedName) {
+  for (const std::unique_ptr<ConstantEntry>& made : entryStore)
+    if (made->tag == TagUtf8 && made->nameRecord == generatedName) return made.get();
   ConstantEntry* entry = newEntry(TagUtf8);
-  entry->ownedBytes.reset(new uint8_t[text.size() + 1]);
-  if (!text.empty()) std::memcpy(entry->ownedBytes.get(), text.data(), text.size());
-  entry->ownedBytes[text.size()] = 0;
-  entry->bytes = entry->ownedBytes.get();
-  entry->length = static_cast<int>(text.size());
+  entry->bytes = reinterpret_cast<const uint8_t*>(generatedName->text);
+  entry->length = static_cast<int>(generatedName->length);
+  entry->nameRecord = generatedName;
   constants.append(entry);
   return entry;
 }
@@ -191,12 +190,27 @@ int ClassFile::indexAsRead(ConstantEntry* entry) {
   return static_cast<int>(pool.size() - 1);
 }
 
-ConstantEntry* ClassFile::findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor) {
-  ListElement* found = constants.findDirect([&](ListElement* element) {
-    auto* entry = static_cast<ConstantEntry*>(element);
+// `name` holds a generated name, so a match is either an entry made by
+// renaming or a read entry that reference fix-up pointed at such a name (in
+// `repointed`). Two can match, since fix-up points an entry at a new name
+// without a look for an equal one; the answer is the one a walk over the
+// list that looks at its last element first would give: the tail when it
+// matches, otherwise the first match in list order (entries that were read,
+// in pool order, before those made later, in the order they were made).
+ConstantEntry* ClassFile::findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor,
+                                               const std::vector<ConstantEntry*>& repointed) {
+  auto matches = [&](const ConstantEntry* entry) {
     return entry->tag == TagNameAndType && entry->first == name && entry->second == descriptor;
-  });
-  if (found) return static_cast<ConstantEntry*>(found);
+  };
+  auto* tail = static_cast<ConstantEntry*>(constants.tail);
+  if (tail != nullptr && matches(tail)) return tail;
+  ConstantEntry* found = nullptr;
+  // Read entries share one array, so address order is pool order.
+  for (ConstantEntry* entry : repointed)
+    if (matches(entry) && (found == nullptr || entry < found)) found = entry;
+  if (found != nullptr) return found;
+  for (const std::unique_ptr<ConstantEntry>& made : entryStore)
+    if (matches(made.get())) return made.get();
   ConstantEntry* entry = newEntry(TagNameAndType);
   entry->first = name;
   entry->second = descriptor;

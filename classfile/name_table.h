@@ -19,7 +19,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,9 +34,9 @@ class NameRecord {
   // may hold zero bytes inside a text, so the length is what counts).
   const char* text;
   size_t length;
-  // The generated replacement, empty until the first member of this name is
-  // renamed; never changed after that.
-  std::string newName;
+  // The record of the generated replacement, null until the first member of
+  // this name is renamed; never changed after that.
+  NameRecord* newName = nullptr;
   // Reasons to keep members of this name; non-zero means never removed.
   int useCount = 0;
   // Members of this name never receive a new name.
@@ -46,6 +45,9 @@ class NameRecord {
   // name: a generated name may serve one field text and one method text.
   bool namesField = false;
   bool namesMethod = false;
+  // A generated name: the kinds of member it was handed out for (bit 1
+  // fields, bit 2 methods); 0 for a text read from a class.
+  uint8_t handedOutAs = 0;
 
   std::string_view view() const { return {text, length}; }
 };

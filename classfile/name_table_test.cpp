@@ -19,7 +19,7 @@ TEST(NameTable, LookupOnlyNeverInserts) {
   EXPECT_EQ(alpha->definingClass, nullptr);
   EXPECT_EQ(alpha->useCount, 0);
   EXPECT_EQ(alpha->pinned, 0);
-  EXPECT_TRUE(alpha->newName.empty());
+  EXPECT_EQ(alpha->newName, nullptr);
 }
 
 TEST(NameTable, OneRecordPerTextAtAFixedAddress) {

@@ -13,7 +13,6 @@
 #include "driver/globals.h"
 #include "driver/registry.h"
 #include "rename/name_generator.h"
-#include "rename/rename_state.h"
 #include "shrink/superclass_chain.h"
 #include "writer/staged_output.h"
 
@@ -70,7 +69,6 @@ void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
 void resetRunState() {
   resetRegistry();
   nameTable.reset();
-  resetRenameState();
   fieldNames = NameGenerator();
   methodNames = NameGenerator();
   totalOldSize = 0;

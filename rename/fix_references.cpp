@@ -93,7 +93,7 @@ Member* declaredMethod(ClassFile& target, std::string_view name, std::string_vie
 }
 }  // namespace
 
-void ClassFile::fixEnclosingMethod(Attribute& attribute) {
+void ClassFile::fixEnclosingMethod(Attribute& attribute, std::vector<ConstantEntry*>& repointed) {
   uint8_t* data = attribute.data.data();
   const int methodIndex = getU2(data + 2);
   if (methodIndex == 0) return;  // declared in an initializer
@@ -103,13 +103,14 @@ void ClassFile::fixEnclosingMethod(Attribute& attribute) {
   Member* method = declaredMethod(*target, nameAndType->first->text(), nameAndType->second->text());
   if (method == nullptr || method->oldName == nullptr) return;
 
-  ConstantEntry* newName = target == this ? method->name : findOrAddUtf8(method->name->text());
+  ConstantEntry* newName = target == this ? method->name : findOrAddUtf8(method->name->nameRecord);
   if (nameAndType->refCount == 1) {
     nameAndType->first->addRef(-1);
     nameAndType->first = newName;
+    repointed.push_back(nameAndType);
   } else {
     nameAndType->addRef(-1);
-    ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second);
+    ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second, repointed);
     split->addRef(1);
     putU2(data + 2, indexAsRead(split));
   }
@@ -117,6 +118,7 @@ void ClassFile::fixEnclosingMethod(Attribute& attribute) {
 }
 
 void ClassFile::fixReferences(const Listing& listing) {
+  std::vector<ConstantEntry*> repointed;
   constants.rewind();
   while (ConstantEntry* entry = nextOf<ConstantEntry>(constants)) {
     if (!isMemberRef(entry->tag)) continue;
@@ -129,20 +131,21 @@ void ClassFile::fixReferences(const Listing& listing) {
                                                     : resolver.interfaceMethod(target);
     if (found.member == nullptr || found.member->oldName == nullptr) continue;
 
-    ConstantEntry* newName = found.owner == this ? found.member->name : findOrAddUtf8(found.member->name->text());
+    ConstantEntry* newName = found.owner == this ? found.member->name : findOrAddUtf8(found.member->name->nameRecord);
     if (nameAndType->refCount == 1) {
       nameAndType->first->addRef(-1);
       nameAndType->first = newName;
+      repointed.push_back(nameAndType);
     } else {
       nameAndType->addRef(-1);
-      ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second);
+      ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second, repointed);
       entry->second = split;
       split->addRef(1);
     }
     newName->addRef(1);
   }
   for (Attribute* attribute : elementsOf<Attribute>(attributes))
-    if (attribute->kind == AttributeKind::EnclosingMethod) fixEnclosingMethod(*attribute);
+    if (attribute->kind == AttributeKind::EnclosingMethod) fixEnclosingMethod(*attribute, repointed);
   while (sweepConstants(listing)) {
   }
 }

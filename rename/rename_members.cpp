@@ -10,34 +10,26 @@
 // format keeps fields and methods apart, so no class can end up with two
 // members of one kind, name and descriptor). Two texts of the same kind
 // never share a name.
-#include <string>
-#include <unordered_map>
-
 #include "classfile/class_file.h"
 #include "classfile/name_table.h"
 #include "classfile/listing.h"
 #include "rename/name_generator.h"
-#include "rename/rename_state.h"
 
 namespace {
 constexpr uint8_t fieldUse = 1;
 constexpr uint8_t methodUse = 2;
 
-// The kinds of member each generated name already stands for.
-std::unordered_map<std::string, uint8_t> handedOut;
-
 uint8_t usesOf(const NameRecord& record) {
   return (record.namesField ? fieldUse : 0) | (record.namesMethod ? methodUse : 0);
 }
 
+// A generated name enters the table when it is handed out, marked with the
+// kinds of member it stands for; a text read from a class has no such mark.
 bool isFree(const char* name, uint8_t uses) {
-  if (nameTable.lookup(name, false) != nullptr) return false;
-  auto given = handedOut.find(name);
-  return given == handedOut.end() || (given->second & uses) == 0;
+  const NameRecord* record = nameTable.lookup(name, false);
+  return record == nullptr || (record->handedOutAs != 0 && (record->handedOutAs & uses) == 0);
 }
 }  // namespace
-
-void resetRenameState() { handedOut.clear(); }
 
 void ClassFile::renameMembers(const Listing& listing) {
   renameList(fields, MemberKind::Field, fieldNames, listing);
@@ -49,14 +41,14 @@ void ClassFile::renameList(CursorList& list, MemberKind kind, NameGenerator& gen
   for (Member* member : elementsOf<Member>(list)) {
     if (!mayRename(*member, kind)) continue;
     NameRecord* record = member->name->nameRecord;
-    if (record->newName.empty()) {
+    if (record->newName == nullptr) {
       const uint8_t uses = usesOf(*record) | (kind == MemberKind::Field ? fieldUse : methodUse);
       char buffer[NameGenerator::nameBufferSize];
       do {
         generator.nextName(buffer);
       } while (!isFree(buffer, uses));
-      record->newName = buffer;
-      handedOut[record->newName] |= uses;
+      record->newName = nameTable.lookup(buffer, true);
+      record->newName->handedOutAs |= uses;
     }
     member->rename(findOrAddUtf8(record->newName));
     listing.renamedMember(path, member->oldName->text(), member->name->text());

@@ -6,7 +6,6 @@
 
 #include "classfile/listing.h"
 #include "rename/name_generator.h"
-#include "rename/rename_state.h"
 #include "support/class_builder.h"
 #include "support/loaded_class.h"
 
@@ -16,12 +15,10 @@ class RenameTest : public ClassTest {
  protected:
   void SetUp() override {
     ClassTest::SetUp();
-    resetRenameState();
     fieldNames = NameGenerator();
     methodNames = NameGenerator();
   }
   void TearDown() override {
-    resetRenameState();
     fieldNames = NameGenerator();
     methodNames = NameGenerator();
     ClassTest::TearDown();
