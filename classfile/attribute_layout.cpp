@@ -133,7 +133,7 @@ void walkCode(LayoutWalk& walk) {
     walk.index(at, utf8Tag, "attribute name");
     const uint32_t nestedLength = walk.u4(at + 2);
     walk.need(at + 6, nestedLength, "nested attribute runs past its Code attribute");
-    if (walk.owner.pool[nameIndex]->equalsText("StackMapTable")) {
+    if (walk.owner.constants.at(nameIndex)->equalsText("StackMapTable")) {
       // The type-checking verifier cannot do without it.
       if (kept != 0) walk.fail("Code attribute with two StackMapTable attributes");
       kept = 1;
@@ -186,7 +186,7 @@ void walkRecord(LayoutWalk& walk) {
       walk.index(at, utf8Tag, "attribute name");
       const uint32_t nestedLength = walk.u4(at + 2);
       walk.need(at + 6, nestedLength, "Record attribute runs past its length");
-      const AttributeKind* kind = keptAttributeKind(walk.owner.pool[nameIndex]->text(),
+      const AttributeKind* kind = keptAttributeKind(walk.owner.constants.at(nameIndex)->text(),
                                                     AttributeOwner::RecordComponent, walk.owner.keepsReflectionData);
       if (kind != nullptr) {
         LayoutWalk nestedWalk(walk.owner, walk.body + at + 6, nestedLength, walk.visitor);

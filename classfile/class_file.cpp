@@ -30,5 +30,5 @@ Member::~Member() {
 
 ClassFile* ClassFile::loadedSuperclass() const {
   if (superClass == nullptr) return nullptr;
-  return superClass->first->nameRecord->definingClass;
+  return superClass->first()->nameRecord()->definingClass;
 }

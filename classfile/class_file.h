@@ -15,6 +15,7 @@
 #include "classfile/attribute.h"
 #include "classfile/class_stream.h"
 #include "classfile/constant_entry.h"
+#include "classfile/constant_list.h"
 #include "classfile/cursor_list.h"
 #include "classfile/member.h"
 
@@ -45,10 +46,11 @@ class ClassFile : public ListElement {
 
   // --- model ---------------------------------------------------------------
   bool isAbstract = false;
-  std::vector<ConstantEntry*> pool;
   int accessFlags = 0;
   CursorList attributes;
-  CursorList constants;
+  // The pool: the entries read, by pool index as read (constants.at), then
+  // the entries renaming adds.
+  ConstantList constants;
   ClassStream stream;
   CursorList fields;
   // The path without its suffix, as named in messages and listings.
@@ -78,7 +80,7 @@ class ClassFile : public ListElement {
   bool keepsReflectionData = true;
 
   std::string fileName() const { return path + suffix; }
-  std::string_view className() const { return thisClass->first->text(); }
+  std::string_view className() const { return thisClass->first()->text(); }
 
   // --- reading -------------------------------------------------------------
   // Reads path + suffix; false when the file cannot be opened.
@@ -166,12 +168,10 @@ class ClassFile : public ListElement {
   void resolvePool();
   void markCrossClassUses();
   void countCodeBodies();
-  ConstantEntry* newEntry(int tag);
+  void resolvePair(ConstantEntry* entry, uint32_t firstTags, uint32_t secondTags, const char* what);
 
-  // Every entry ever made for this class, swept ones included, freed with
-  // the class: the entries read, by pool index, and those added later.
-  std::unique_ptr<ConstantEntry[]> readEntries;
-  std::vector<std::unique_ptr<ConstantEntry>> entryStore;
+  // The bytes of raw text entries (tag 2), which only old compilers wrote.
+  std::vector<std::unique_ptr<uint8_t[]>> rawTexts;
 };
 
 #endif

@@ -7,7 +7,7 @@
 namespace {
 void collect(const ClassFile& c, std::vector<ClassFile*>& found) {
   for (const ConstantEntry* entry : c.interfaces) {
-    ClassFile* loaded = entry->first->nameRecord->definingClass;
+    ClassFile* loaded = entry->first()->nameRecord()->definingClass;
     if (loaded == nullptr || std::find(found.begin(), found.end(), loaded) != found.end()) continue;
     found.push_back(loaded);
     collect(*loaded, found);

@@ -98,7 +98,7 @@ void ClassFile::readMembers(CursorList& list, MemberKind kind) {
     member->accessFlags = stream.readU2();
     member->name = entryAt(stream.readU2(), utf8Tag, isFields ? "field name" : "method name");
     member->name->addRef(1);
-    (isFields ? member->name->nameRecord->namesField : member->name->nameRecord->namesMethod) = true;
+    (isFields ? member->name->nameRecord()->namesField : member->name->nameRecord()->namesMethod) = true;
     recordKeepReasons(*member);
     member->descriptor = entryAt(stream.readU2(), utf8Tag, isFields ? "field descriptor" : "method descriptor");
     member->descriptor->addRef(1);
@@ -118,7 +118,7 @@ class ReadCheck : public PoolIndexVisitor {
   void index(uint8_t* at, int width, uint32_t acceptedTags, const char* what, IndexRole role) override {
     ConstantEntry* entry = owner.entryAt(width == 1 ? at[0] : getU2(at), acceptedTags, what);
     if (role == IndexRole::MemberName) pinName(entry);
-    if (role == IndexRole::UsedMethod) addKeepReason(entry->first);
+    if (role == IndexRole::UsedMethod) addKeepReason(entry->first());
   }
   void drop(const uint8_t* at, uint64_t length) override { drops.push_back({static_cast<uint64_t>(at - body), length}); }
   void keepCount(const uint8_t* at, int count) override { counts.push_back({static_cast<uint64_t>(at - body), count}); }
@@ -165,7 +165,7 @@ void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keep
     // name leaves the pool.
     uint8_t ownName[2];
     if (kind == AttributeKind::SourceFile && length == 2) {
-      putU2(ownName, thisClass->index1);
+      putU2(ownName, constants.indexOf(thisClass->first()));
       body = ownName;
     }
     auto attribute = std::make_unique<Attribute>();
@@ -224,45 +224,45 @@ void ClassFile::markCrossClassUses() {
   auto membersOf = [](const CursorList& list) {
     std::vector<Signature> declared;
     for (Member* member : elementsOf<Member>(list))
-      declared.emplace_back(member->name->nameRecord, member->descriptor->nameRecord);
+      declared.emplace_back(member->name->nameRecord(), member->descriptor->nameRecord());
     std::sort(declared.begin(), declared.end());
     return declared;
   };
   const std::vector<Signature> declaredFields = membersOf(fields);
   const std::vector<Signature> declaredMethods = membersOf(methods);
   auto declares = [](const std::vector<Signature>& declared, const ConstantEntry* reference) {
-    const Signature wanted(reference->memberName()->nameRecord, reference->second->second->nameRecord);
+    const Signature wanted(reference->memberName()->nameRecord(), reference->second()->second()->nameRecord());
     return std::binary_search(declared.begin(), declared.end(), wanted);
   };
   bool deserializesLambdas = false;
   for (Member* method : elementsOf<Member>(methods))
     if (method->name->equalsText("$deserializeLambda$")) deserializesLambdas = true;
 
-  for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants)) {
+  constants.walk([&](ConstantEntry* entry) {
     if (isMemberRef(entry->tag)) {
-      NameRecord* name = entry->memberName()->nameRecord;
+      NameRecord* name = entry->memberName()->nameRecord();
       (entry->tag == TagFieldref ? name->namesField : name->namesMethod) = true;
-      if (entry->first != thisClass) {
-        entry->crossClassUse = true;
+      if (entry->first() != thisClass) {
+        entry->setCrossClassUse(true);
       } else {
-        entry->crossClassUse = !declares(entry->tag == TagFieldref ? declaredFields : declaredMethods, entry);
+        entry->setCrossClassUse(!declares(entry->tag == TagFieldref ? declaredFields : declaredMethods, entry));
       }
     } else if (entry->tag == TagString) {
       // Field updaters, VarHandles, reflection and the runtimes of other
       // languages find members by names held in strings.
-      keepName(entry->first);
+      keepName(entry->first());
     } else if (entry->tag == TagInvokeDynamic || entry->tag == TagDynamic) {
       // The name of a call site means something to its bootstrap method
       // (the interface method a lambda implements, the method a record's
       // ObjectMethods builds); it must not change.
-      pinName(entry->second->first);
+      pinName(entry->second()->first());
     }
-  }
+  });
   // A method handle reaches its member by name without any code: a use of
   // another class's member that stays for the whole run.
-  for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants))
-    if (entry->tag == TagMethodHandle && entry->first->crossClassUse)
-      addKeepReason(entry->first->memberName());
+  constants.walk([&](ConstantEntry* entry) {
+    if (entry->tag == TagMethodHandle && entry->first()->crossClassUse()) addKeepReason(entry->first()->memberName());
+  });
 
   // Serializable lambdas are found again by the names of their bodies,
   // compared as strings inside $deserializeLambda$, which itself is called

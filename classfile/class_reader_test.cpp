@@ -60,7 +60,7 @@ TEST_F(ClassReaderTest, KeepReasonsAndExceptionsFollowAccessAndMode) {
     const auto* method = static_cast<Member*>(loaded->methods.head());
     EXPECT_EQ(method->attributes.count, c.keepsExceptions ? 1 : 0) << c.what;
     // A dropped Exceptions attribute counts nothing it names.
-    EXPECT_EQ(loaded->pool[thrown]->refCount, c.keepsExceptions ? 1 : 0) << c.what;
+    EXPECT_EQ(loaded->constants.at(thrown)->refCount, c.keepsExceptions ? 1 : 0) << c.what;
   }
 }
 
@@ -130,7 +130,7 @@ TEST_F(ClassReaderTest, TypeAnnotationsKeepTheThrowsClause) {
     for (Attribute* a : elementsOf<Attribute>(static_cast<Member*>(loaded->methods.head())->attributes))
       if (a->kind == AttributeKind::Exceptions) ++exceptions;
     EXPECT_EQ(exceptions, c.exceptionsKept ? 1 : 0) << c.what;
-    EXPECT_EQ(loaded->pool[thrown]->refCount, c.exceptionsKept ? 1 : 0) << c.what;
+    EXPECT_EQ(loaded->constants.at(thrown)->refCount, c.exceptionsKept ? 1 : 0) << c.what;
   }
 }
 
@@ -218,8 +218,8 @@ TEST_F(ClassReaderTest, OwnEntryReferenceToAnUndeclaredMemberIsACrossClassUse) {
     b.fields = {{0x0002, b.utf8("level"), b.utf8("I"), {}}};
     b.methods = {{0x0002, b.utf8("helper"), b.utf8("(I)Ljava/lang/String;"), {}}};
     ClassFile* loaded = load(b.build());
-    EXPECT_EQ(loaded->pool[reference]->crossClassUse, c.crossClass) << c.what;
-    EXPECT_TRUE(loaded->pool[foreign]->crossClassUse) << c.what;
+    EXPECT_EQ(loaded->constants.at(reference)->crossClassUse(), c.crossClass) << c.what;
+    EXPECT_TRUE(loaded->constants.at(foreign)->crossClassUse()) << c.what;
   }
 }
 
@@ -255,13 +255,13 @@ TEST_F(ClassReaderTest, DropsWhatIsNotKeptAndShortensCode) {
   EXPECT_EQ(kept->length, 12u + instructions.size() + 6 + frames.size());
   EXPECT_EQ(kept->data.size(), kept->length);
   EXPECT_EQ(getU2(kept->data.data() + 8 + instructions.size() + 2), 1);  // nested attributes_count
-  EXPECT_EQ(c->pool[stackMap]->refCount, 1);
-  EXPECT_EQ(c->pool[lines]->refCount, 0);
-  EXPECT_EQ(c->pool[invisible]->refCount, 0);
+  EXPECT_EQ(c->constants.at(stackMap)->refCount, 1);
+  EXPECT_EQ(c->constants.at(lines)->refCount, 0);
+  EXPECT_EQ(c->constants.at(invisible)->refCount, 0);
 
   ASSERT_EQ(c->attributes.count, 1);
   EXPECT_EQ(getU2(static_cast<Attribute*>(c->attributes.head())->data.data()), className);
-  EXPECT_EQ(c->pool[sourceName]->refCount, 0);
+  EXPECT_EQ(c->constants.at(sourceName)->refCount, 0);
 }
 
 // The reflection data stays by default, each index counted, and goes with
@@ -314,14 +314,14 @@ TEST_F(ClassReaderTest, ReflectionDataStaysCountedUnlessStripped) {
     EXPECT_EQ(c->attributes.count, keep ? 4 : 1) << what;
     EXPECT_EQ(static_cast<Member*>(c->methods.head())->attributes.count, keep ? 2 : 0) << what;
     for (int index : {genericType, simpleName, outer, enclosing, parameterName, componentType})
-      EXPECT_EQ(c->pool[index]->refCount, keep ? 1 : 0) << what << ", entry " << index;
+      EXPECT_EQ(c->constants.at(index)->refCount, keep ? 1 : 0) << what << ", entry " << index;
     // The method's and the component's annotation share their entries.
     for (int index : {annotationsName, annotationType, element, elementValue})
-      EXPECT_EQ(c->pool[index]->refCount, keep ? 2 : 0) << what << ", entry " << index;
-    EXPECT_EQ(c->pool[invisibleType]->refCount, 0) << what;
+      EXPECT_EQ(c->constants.at(index)->refCount, keep ? 2 : 0) << what << ", entry " << index;
+    EXPECT_EQ(c->constants.at(invisibleType)->refCount, 0) << what;
     // Reflection finds the enclosing method by name: members of that name stay.
     EXPECT_EQ(nameTable.lookup("localIn", false)->useCount, keep ? 1 : 0) << what;
-    EXPECT_EQ(c->pool[invisibleName]->refCount, 0) << what;
+    EXPECT_EQ(c->constants.at(invisibleName)->refCount, 0) << what;
 
     // The Record body keeps each component's kept attributes, counted.
     Attribute* kept = nullptr;

@@ -16,18 +16,11 @@
 
 bool isMemberRef(int tag) { return tag == TagFieldref || tag == TagMethodref || tag == TagInterfaceMethodref; }
 
-ConstantEntry* ClassFile::newEntry(int tag) {
-  entryStore.push_back(std::make_unique<ConstantEntry>());
-  ConstantEntry* entry = entryStore.back().get();
-  entry->tag = tag;
-  return entry;
-}
-
 ConstantEntry* ClassFile::entryAt(int index, uint32_t acceptedTags, const char* what) const {
   if (index <= 0 || index >= poolCount)
     malformed(std::string(what) + " names constant " + std::to_string(index) + ", outside the pool");
-  ConstantEntry* entry = pool[index];
-  if (entry == nullptr)
+  ConstantEntry* entry = constants.at(index);
+  if (entry->tag == 0)
     malformed(std::string(what) + " names constant " + std::to_string(index) + ", the second slot of a long or double");
   if (acceptedTags != 0 && (acceptedTags & tagBit(entry->tag)) == 0)
     malformed(std::string(what) + " names constant " + std::to_string(index) + " of the wrong kind (tag " +
@@ -35,48 +28,37 @@ ConstantEntry* ClassFile::entryAt(int index, uint32_t acceptedTags, const char* 
   return entry;
 }
 
-static void readPayload(ClassStream& stream, ConstantEntry* entry, size_t length) {
-  entry->length = static_cast<int>(length);
-  entry->ownedBytes.reset(new uint8_t[length + 1]);
-  stream.readBytes(entry->ownedBytes.get(), length);
-  entry->ownedBytes[length] = 0;
-  entry->bytes = entry->ownedBytes.get();
-}
-
 void ClassFile::readConstantPool() {
   poolCount = stream.readU2();
-  pool.assign(poolCount > 0 ? poolCount : 1, nullptr);
-  // One allocation for every entry read (a few slots stay unused after
-  // 8-byte constants); entries added later are allocated one by one.
-  readEntries = std::make_unique<ConstantEntry[]>(pool.size());
+  constants.assign(poolCount);
   for (int i = 1; i < poolCount; ++i) {
-    int tag = stream.readU1();
-    ConstantEntry* entry = &readEntries[i];
-    entry->tag = tag;
-    pool[i] = entry;
-    constants.append(entry);
+    const int tag = stream.readU1();
+    ConstantEntry* entry = constants.at(i);
+    entry->setTag(tag);
     switch (tag) {
       case TagUtf8: {
-        int length = stream.readU2();
+        const int length = stream.readU2();
         const uint8_t* text = stream.readView(length);
-        NameRecord* record = nameTable.lookup({reinterpret_cast<const char*>(text), static_cast<size_t>(length)}, true);
-        entry->bytes = reinterpret_cast<const uint8_t*>(record->text);
-        entry->length = length;
-        entry->nameRecord = record;
+        entry->setText(nameTable.lookup({reinterpret_cast<const char*>(text), static_cast<size_t>(length)}, true));
         break;
       }
-      case TagRawText:
-        readPayload(stream, entry, stream.readU2());
+      case TagRawText: {
+        const int length = stream.readU2();
+        rawTexts.emplace_back(new uint8_t[length + 1]);
+        stream.readBytes(rawTexts.back().get(), length);
+        rawTexts.back()[length] = 0;
+        entry->setRawText(rawTexts.back().get(), static_cast<uint16_t>(length));
         break;
+      }
       case TagInteger:
       case TagFloat:
-        readPayload(stream, entry, 4);
+        stream.readBytes(entry->value(), 4);
         break;
       case TagLong:
       case TagDouble:
         // An 8-byte constant takes two slots; it cannot stand in the last one.
         if (i + 1 >= poolCount) malformed("8-byte constant in the last slot of the constant pool");
-        readPayload(stream, entry, 8);
+        stream.readBytes(entry->value(), 8);
         ++i;
         break;
       case TagClass:
@@ -84,62 +66,67 @@ void ClassFile::readConstantPool() {
       case TagMethodType:
       case TagModule:
       case TagPackage:
-        entry->index1 = stream.readU2();
+        entry->setRead(static_cast<uint16_t>(stream.readU2()), 0);
         break;
       case TagFieldref:
       case TagMethodref:
       case TagInterfaceMethodref:
       case TagNameAndType:
-        entry->index1 = stream.readU2();
-        entry->index2 = stream.readU2();
-        break;
-      case TagMethodHandle:
-        entry->rawOperand = stream.readU1();
-        entry->index2 = stream.readU2();
-        break;
       case TagDynamic:
-      case TagInvokeDynamic:
-        entry->rawOperand = stream.readU2();
-        entry->index2 = stream.readU2();
+      case TagInvokeDynamic: {
+        // Dynamic, InvokeDynamic: the bootstrap method number first.
+        const int first = stream.readU2();
+        entry->setRead(static_cast<uint16_t>(first), static_cast<uint16_t>(stream.readU2()));
         break;
+      }
+      case TagMethodHandle: {
+        // Kept as the member reference first, the reference kind second.
+        const int kind = stream.readU1();
+        entry->setRead(static_cast<uint16_t>(stream.readU2()), static_cast<uint16_t>(kind));
+        break;
+      }
       default:
         std::printf("%d ", tag);
         fatal("unknown constant pool type: " + fileName());
     }
   }
+  constants.finishReading();
   resolvePool();
+}
+
+// Both indexes are checked before either link replaces them.
+void ClassFile::resolvePair(ConstantEntry* entry, uint32_t firstTags, uint32_t secondTags, const char* what) {
+  ConstantEntry* first = entryAt(entry->readFirst(), firstTags, what);
+  ConstantEntry* second = entryAt(entry->readSecond(), secondTags, what);
+  entry->setFirst(first);
+  entry->setSecond(second);
+  first->addRef(1);
+  second->addRef(1);
 }
 
 void ClassFile::resolvePool() {
   const uint32_t utf8 = tagBit(TagUtf8);
   for (int i = 1; i < poolCount; ++i) {
-    ConstantEntry* entry = pool[i];
-    if (entry == nullptr) continue;
+    ConstantEntry* entry = constants.at(i);
     switch (entry->tag) {
       case TagClass:
       case TagString:
       case TagMethodType:
       case TagModule:
       case TagPackage:
-        entry->first = entryAt(entry->index1, utf8, "constant pool entry");
-        entry->first->addRef(1);
+        entry->setFirst(entryAt(entry->readFirst(), utf8, "constant pool entry"));
+        entry->first()->addRef(1);
         break;
       case TagFieldref:
       case TagMethodref:
       case TagInterfaceMethodref:
-        entry->first = entryAt(entry->index1, tagBit(TagClass), "member reference");
-        entry->second = entryAt(entry->index2, tagBit(TagNameAndType), "member reference");
-        entry->first->addRef(1);
-        entry->second->addRef(1);
+        resolvePair(entry, tagBit(TagClass), tagBit(TagNameAndType), "member reference");
         break;
       case TagNameAndType:
-        entry->first = entryAt(entry->index1, utf8, "name and type");
-        entry->second = entryAt(entry->index2, utf8, "name and type");
-        entry->first->addRef(1);
-        entry->second->addRef(1);
+        resolvePair(entry, utf8, utf8, "name and type");
         break;
       case TagMethodHandle: {
-        int kind = entry->rawOperand;
+        const int kind = entry->rawOperand();
         uint32_t accepted;
         if (kind >= 1 && kind <= 4)
           accepted = tagBit(TagFieldref);
@@ -151,14 +138,14 @@ void ClassFile::resolvePool() {
           accepted = tagBit(TagInterfaceMethodref);
         else
           malformed("method handle of unknown kind " + std::to_string(kind));
-        entry->first = entryAt(entry->index2, accepted, "method handle");
-        entry->first->addRef(1);
+        entry->setFirst(entryAt(entry->readFirst(), accepted, "method handle"));
+        entry->first()->addRef(1);
         break;
       }
       case TagDynamic:
       case TagInvokeDynamic:
-        entry->second = entryAt(entry->index2, tagBit(TagNameAndType), "dynamic constant");
-        entry->second->addRef(1);
+        entry->setSecond(entryAt(entry->readSecond(), tagBit(TagNameAndType), "dynamic constant"));
+        entry->second()->addRef(1);
         break;
       default:
         break;
@@ -171,23 +158,21 @@ void ClassFile::resolvePool() {
 // a look, and a swept one has tag 0. Of those, at most one live entry holds
 // a given text, since one is made only when none is found.
 ConstantEntry* ClassFile::findOrAddUtf8(NameRecord* generatedName) {
-  for (const std::unique_ptr<ConstantEntry>& made : entryStore)
-    if (made->tag == TagUtf8 && made->nameRecord == generatedName) return made.get();
-  ConstantEntry* entry = newEntry(TagUtf8);
-  entry->bytes = reinterpret_cast<const uint8_t*>(generatedName->text);
-  entry->length = static_cast<int>(generatedName->length);
-  entry->nameRecord = generatedName;
-  constants.append(entry);
+  for (size_t n = 0; n < constants.addedCount(); ++n) {
+    ConstantEntry* made = constants.addedEntry(n);
+    if (made->tag == TagUtf8 && made->nameRecord() == generatedName) return made;
+  }
+  ConstantEntry* entry = constants.add(TagUtf8);
+  entry->setText(generatedName);
   return entry;
 }
 
 int ClassFile::indexAsRead(ConstantEntry* entry) {
-  auto slot = std::find(pool.begin(), pool.end(), entry);
-  if (slot != pool.end()) return static_cast<int>(slot - pool.begin());
-  // An attribute body holds a u2.
-  if (pool.size() > 0xFFFF) malformed("constant pool would exceed 65535 entries");
-  pool.push_back(entry);
-  return static_cast<int>(pool.size() - 1);
+  const int index = constants.indexOf(entry);
+  if (index >= 0) return index;
+  const int slot = constants.extraSlot(entry);
+  if (slot < 0) malformed("constant pool would exceed 65535 entries");
+  return slot;
 }
 
 // `name` holds a generated name, so a match is either an entry made by
@@ -200,20 +185,19 @@ int ClassFile::indexAsRead(ConstantEntry* entry) {
 ConstantEntry* ClassFile::findOrAddNameAndType(ConstantEntry* name, ConstantEntry* descriptor,
                                                const std::vector<ConstantEntry*>& repointed) {
   auto matches = [&](const ConstantEntry* entry) {
-    return entry->tag == TagNameAndType && entry->first == name && entry->second == descriptor;
+    return entry->tag == TagNameAndType && entry->first() == name && entry->second() == descriptor;
   };
-  auto* tail = static_cast<ConstantEntry*>(constants.tail);
+  ConstantEntry* tail = constants.tail();
   if (tail != nullptr && matches(tail)) return tail;
   ConstantEntry* found = nullptr;
   // Read entries share one array, so address order is pool order.
   for (ConstantEntry* entry : repointed)
     if (matches(entry) && (found == nullptr || entry < found)) found = entry;
   if (found != nullptr) return found;
-  for (const std::unique_ptr<ConstantEntry>& made : entryStore)
-    if (matches(made.get())) return made.get();
-  ConstantEntry* entry = newEntry(TagNameAndType);
-  entry->first = name;
-  entry->second = descriptor;
-  constants.append(entry);
+  for (size_t n = 0; n < constants.addedCount(); ++n)
+    if (matches(constants.addedEntry(n))) return constants.addedEntry(n);
+  ConstantEntry* entry = constants.add(TagNameAndType);
+  entry->setFirst(name);
+  entry->setSecond(descriptor);
   return entry;
 }

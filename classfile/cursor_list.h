@@ -1,7 +1,8 @@
 // Intrusive circular singly linked list with one built-in scan position.
 //
-// Every collection of the class model is a CursorList. The ring is reached
-// through `tail`, whose `next` is the head. A scan is rewind() followed by
+// Every collection of the class model is a CursorList, except the constant
+// pool (constant_list.h), which walks the same way without links. The ring
+// is reached through `tail`, whose `next` is the head. A scan is rewind() followed by
 // next() until it returns null; during a scan the caller may unlink the
 // current element with removeCurrent() and may append. Removing the tail
 // during a scan makes the scan start over from the head: the position "on the

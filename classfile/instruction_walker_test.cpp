@@ -51,7 +51,7 @@ TEST_F(InstructionWalkerTest, SwitchPaddingDependsOnTheOffsetOfTheOpcode) {
       w.u1(19).u2(c.stringIndex);     // ldc_w right after the table
       w.u1(177);                      // return
       ClassFile* loaded = load(c.build(w.bytes));
-      EXPECT_EQ(loaded->pool[c.stringIndex]->refCount, 1) << "opcode " << opcode << " at offset " << offset;
+      EXPECT_EQ(loaded->constants.at(c.stringIndex)->refCount, 1) << "opcode " << opcode << " at offset " << offset;
     }
   }
 }
@@ -73,19 +73,19 @@ TEST_F(InstructionWalkerTest, InstructionLengthsAroundPoolOperands) {
   for (size_t i = 0; i + 4 < bytes.size(); ++i)
     if (bytes[i] == 10 && getU2(&bytes[i + 1]) == c.otherClass) bytes[i] = 11;
   ClassFile* loaded = load(bytes);
-  EXPECT_EQ(loaded->pool[c.integerIndex]->refCount, 1);
-  EXPECT_EQ(loaded->pool[c.stringIndex]->refCount, 1);
-  EXPECT_EQ(loaded->pool[c.foreignCall]->refCount, 1);
-  EXPECT_EQ(loaded->pool[c.ownCall]->refCount, 1);
+  EXPECT_EQ(loaded->constants.at(c.integerIndex)->refCount, 1);
+  EXPECT_EQ(loaded->constants.at(c.stringIndex)->refCount, 1);
+  EXPECT_EQ(loaded->constants.at(c.foreignCall)->refCount, 1);
+  EXPECT_EQ(loaded->constants.at(c.ownCall)->refCount, 1);
   // Other: named by its pool entry for the call and by multianewarray.
-  EXPECT_EQ(loaded->pool[c.otherClass]->refCount, 2);
+  EXPECT_EQ(loaded->constants.at(c.otherClass)->refCount, 2);
 }
 
 TEST_F(InstructionWalkerTest, CatchTypesAreCountedExceptZero) {
   CodeClass c;
   Bytes code = {0, 0, 177};
   ClassFile* loaded = load(c.build(code, {{0, 2, 2, c.otherClass}, {0, 2, 2, 0}}));
-  EXPECT_EQ(loaded->pool[c.otherClass]->refCount, 2);  // the Methodref's class and the handler
+  EXPECT_EQ(loaded->constants.at(c.otherClass)->refCount, 2);  // the Methodref's class and the handler
 }
 
 TEST_F(InstructionWalkerTest, CrossClassUsesReachTheNameRecord) {
@@ -99,14 +99,14 @@ TEST_F(InstructionWalkerTest, CrossClassUsesReachTheNameRecord) {
 
   // Counting the body down and up again restores every count.
   std::vector<int> before;
-  for (ConstantEntry* entry : elementsOf<ConstantEntry>(loaded->constants)) before.push_back(entry->refCount);
+  loaded->constants.walk([&](ConstantEntry* entry) { before.push_back(entry->refCount); });
   Attribute* code = static_cast<Attribute*>(static_cast<Member*>(loaded->methods.head())->attributes.head());
   loaded->countAttribute(*code, -1);
   EXPECT_EQ(nameTable.lookup("helper", false)->useCount, 0);
-  EXPECT_EQ(loaded->pool[c.foreignCall]->refCount, 0);
+  EXPECT_EQ(loaded->constants.at(c.foreignCall)->refCount, 0);
   loaded->countAttribute(*code, 1);
   std::vector<int> after;
-  for (ConstantEntry* entry : elementsOf<ConstantEntry>(loaded->constants)) after.push_back(entry->refCount);
+  loaded->constants.walk([&](ConstantEntry* entry) { after.push_back(entry->refCount); });
   EXPECT_EQ(before, after);
   EXPECT_EQ(nameTable.lookup("helper", false)->useCount, 2);
 }
@@ -121,13 +121,13 @@ TEST_F(InstructionWalkerTest, RemapRewritesOnlyIndexBytes) {
   ClassFile* loaded = load(c.build(w.bytes));
   // Give every entry a new index far from its old one.
   int next = 200;
-  for (ConstantEntry* entry : elementsOf<ConstantEntry>(loaded->constants)) entry->newIndex = next++;
+  loaded->constants.walk([&](ConstantEntry* entry) { entry->newIndex = static_cast<uint16_t>(next++); });
   Attribute* attribute = static_cast<Attribute*>(static_cast<Member*>(loaded->methods.head())->attributes.head());
   loaded->remapAttribute(*attribute);
   const uint8_t* code = attribute->data.data() + 8;  // after max_stack, max_locals, code_length
   EXPECT_EQ(code[1], c.stringIndex);
-  EXPECT_EQ(code[3], loaded->pool[c.stringIndex]->newIndex & 0xFF);
-  EXPECT_EQ(getU2(&code[5]), loaded->pool[c.integerIndex]->newIndex);
+  EXPECT_EQ(code[3], loaded->constants.at(c.stringIndex)->newIndex & 0xFF);
+  EXPECT_EQ(getU2(&code[5]), loaded->constants.at(c.integerIndex)->newIndex);
   EXPECT_EQ(code[7], 177);
 }
 

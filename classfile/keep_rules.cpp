@@ -4,16 +4,19 @@
 #include "classfile/class_hierarchy.h"
 #include "classfile/name_table.h"
 
-void pinName(ConstantEntry* name) { name->nameRecord->pinned = true; }
+void pinName(ConstantEntry* name) { name->nameRecord()->pinned = true; }
 
-void addKeepReason(ConstantEntry* name) { name->nameRecord->useCount += 1; }
+void addKeepReason(ConstantEntry* name) { name->nameRecord()->useCount += 1; }
 
 void keepName(ConstantEntry* name) {
   pinName(name);
   addKeepReason(name);
 }
 
-bool isInitialiser(const Member& member) { return member.name->length > 0 && member.name->bytes[0] == '<'; }
+bool isInitialiser(const Member& member) {
+  const std::string_view name = member.name->text();
+  return !name.empty() && name[0] == '<';
+}
 
 void ClassFile::recordKeepReasons(const Member& member) {
   if (member.accessFlags & keepMask) {
@@ -59,7 +62,7 @@ bool ClassFile::mayRemove(const Member& member, MemberKind kind) const {
   if (isProtectedByAccess(member)) return false;
   // Something else in this class uses the name entry.
   if (member.name->refCount != 1) return false;
-  if (member.name->nameRecord->useCount != 0) return false;
+  if (member.name->nameRecord()->useCount != 0) return false;
   if (isInitialiser(member)) return false;
   // A namesake in a loaded superclass may be what callers reach.
   if (!(member.accessFlags & AccPrivate) && countInheritedNamesakes(member, kind) != 0) return false;
@@ -72,15 +75,15 @@ bool ClassFile::mayRename(const Member& member, MemberKind kind) const {
   if (member.libraryOverride) return false;
   if (isInitialiser(member)) return false;
   // A generated name would be no shorter.
-  if (member.name->length <= 2) return false;
-  return !member.name->nameRecord->pinned;
+  if (member.name->text().size() <= 2) return false;
+  return !member.name->nameRecord()->pinned;
 }
 
 int ClassFile::countInheritedNamesakes(const Member& member, MemberKind kind) const {
   int count = 0;
-  const NameRecord* record = member.name->nameRecord;
+  const NameRecord* record = member.name->nameRecord();
   for (ClassFile* c : loadedSuperclasses(*this))
     for (Member* namesake : elementsOf<Member>(kind == MemberKind::Field ? c->fields : c->methods))
-      if (namesake->name->nameRecord == record) ++count;
+      if (namesake->name->nameRecord() == record) ++count;
   return count;
 }

@@ -46,7 +46,7 @@ void Listing::printConstant(const ConstantEntry& entry) const {
     switch (current->tag) {
       case TagUtf8:
       case TagRawText:
-        std::printf("%.*s", current->length, reinterpret_cast<const char*>(current->bytes));
+        std::printf("%.*s", width(current->text()), current->text().data());
         return;
       case TagInteger:
       case TagFloat:
@@ -60,20 +60,20 @@ void Listing::printConstant(const ConstantEntry& entry) const {
       case TagModule:
       case TagPackage:
       case TagMethodHandle:
-        current = current->first;
+        current = current->first();
         break;
       case TagFieldref:
       case TagMethodref:
       case TagInterfaceMethodref:
       case TagNameAndType:
-        printConstant(*current->first);
+        printConstant(*current->first());
         std::printf(".");
-        current = current->second;
+        current = current->second();
         break;
       case TagDynamic:
       case TagInvokeDynamic:
-        std::printf("%d:", current->rawOperand);
-        current = current->second;
+        std::printf("%d:", current->rawOperand());
+        current = current->second();
         break;
       default:
         fatal("unknown constant pool type");

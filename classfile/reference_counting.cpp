@@ -28,7 +28,7 @@ class Renumbering : public PoolIndexVisitor {
  public:
   explicit Renumbering(const ClassFile& owner) : owner(owner) {}
   void index(uint8_t* at, int width, uint32_t, const char*, IndexRole) override {
-    const int newIndex = owner.pool[indexAt(at, width)]->newIndex;
+    const int newIndex = owner.constants.at(indexAt(at, width))->newIndex;
     if (width == 1) {
       // The entry an ldc names was read, so its new index is no larger than
       // the old one and still fits the byte.
@@ -45,9 +45,9 @@ class Renumbering : public PoolIndexVisitor {
 }  // namespace
 
 void ClassFile::countReference(int index, int delta) {
-  ConstantEntry* entry = pool[index];
+  ConstantEntry* entry = constants.at(index);
   entry->addRef(delta);
-  if (isMemberRef(entry->tag) && entry->crossClassUse) entry->memberName()->nameRecord->useCount += delta;
+  if (isMemberRef(entry->tag) && entry->crossClassUse()) entry->memberName()->nameRecord()->useCount += delta;
 }
 
 void ClassFile::countAttribute(Attribute& attribute, int delta) {

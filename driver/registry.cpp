@@ -78,7 +78,7 @@ void loadClass(const std::string& path, const std::string& suffix) {
 void registerClass(std::unique_ptr<ClassFile> loaded) {
   // A module descriptor has nothing to shrink; it is left as it is.
   if (loaded->isModule) return;
-  loaded->thisClass->first->nameRecord->definingClass = loaded.get();
+  loaded->thisClass->first()->nameRecord()->definingClass = loaded.get();
 
   // The index answers "is a class of this name registered?" without a walk
   // over the registry; the walk is made only to unlink the one it found.
@@ -86,7 +86,7 @@ void registerClass(std::unique_ptr<ClassFile> loaded) {
   if (!isNew) {
     classes.rewind();
     while (ClassFile* registered = nextOf<ClassFile>(classes)) {
-      if (registered->thisClass->first->sameText(*loaded->thisClass->first)) {
+      if (registered->thisClass->first()->sameText(*loaded->thisClass->first())) {
         classes.removeCurrent();
         delete registered;
       }

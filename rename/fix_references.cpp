@@ -25,13 +25,14 @@ struct Resolution {
   Member* member = nullptr;
 };
 
-std::string_view originalName(const Member* member) {
-  return (member->oldName ? member->oldName : member->name)->text();
+// Names are compared as their records: one record per text.
+const NameRecord* originalName(const Member* member) {
+  return (member->oldName ? member->oldName : member->name)->nameRecord();
 }
 
 class Resolver {
  public:
-  Resolver(std::string_view name, std::string_view descriptor) : name(name), descriptor(descriptor) {}
+  Resolver(const NameRecord* name, const NameRecord* descriptor) : name(name), descriptor(descriptor) {}
 
   Resolution field(ClassFile* target) {
     if (Resolution r = fieldOf(target); r.member) return r;
@@ -73,12 +74,12 @@ class Resolver {
 
   Member* declared(const CursorList& list) {
     for (Member* member : elementsOf<Member>(list))
-      if (originalName(member) == name && member->descriptor->text() == descriptor) return member;
+      if (originalName(member) == name && member->descriptor->nameRecord() == descriptor) return member;
     return nullptr;
   }
 
-  std::string_view name;
-  std::string_view descriptor;
+  const NameRecord* name;
+  const NameRecord* descriptor;
 };
 
 }  // namespace
@@ -86,9 +87,9 @@ class Resolver {
 namespace {
 // The method `target` itself declares under this name before renaming and
 // this descriptor.
-Member* declaredMethod(ClassFile& target, std::string_view name, std::string_view descriptor) {
+Member* declaredMethod(ClassFile& target, const NameRecord* name, const NameRecord* descriptor) {
   for (Member* method : elementsOf<Member>(target.methods))
-    if (originalName(method) == name && method->descriptor->text() == descriptor) return method;
+    if (originalName(method) == name && method->descriptor->nameRecord() == descriptor) return method;
   return nullptr;
 }
 }  // namespace
@@ -97,20 +98,20 @@ void ClassFile::fixEnclosingMethod(Attribute& attribute, std::vector<ConstantEnt
   uint8_t* data = attribute.data.data();
   const int methodIndex = getU2(data + 2);
   if (methodIndex == 0) return;  // declared in an initializer
-  ConstantEntry* nameAndType = pool[methodIndex];
-  ClassFile* target = pool[getU2(data)]->first->nameRecord->definingClass;
+  ConstantEntry* nameAndType = constants.at(methodIndex);
+  ClassFile* target = constants.at(getU2(data))->first()->nameRecord()->definingClass;
   if (target == nullptr) return;
-  Member* method = declaredMethod(*target, nameAndType->first->text(), nameAndType->second->text());
+  Member* method = declaredMethod(*target, nameAndType->first()->nameRecord(), nameAndType->second()->nameRecord());
   if (method == nullptr || method->oldName == nullptr) return;
 
-  ConstantEntry* newName = target == this ? method->name : findOrAddUtf8(method->name->nameRecord);
+  ConstantEntry* newName = target == this ? method->name : findOrAddUtf8(method->name->nameRecord());
   if (nameAndType->refCount == 1) {
-    nameAndType->first->addRef(-1);
-    nameAndType->first = newName;
+    nameAndType->first()->addRef(-1);
+    nameAndType->setFirst(newName);
     repointed.push_back(nameAndType);
   } else {
     nameAndType->addRef(-1);
-    ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second, repointed);
+    ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second(), repointed);
     split->addRef(1);
     putU2(data + 2, indexAsRead(split));
   }
@@ -119,31 +120,30 @@ void ClassFile::fixEnclosingMethod(Attribute& attribute, std::vector<ConstantEnt
 
 void ClassFile::fixReferences(const Listing& listing) {
   std::vector<ConstantEntry*> repointed;
-  constants.rewind();
-  while (ConstantEntry* entry = nextOf<ConstantEntry>(constants)) {
-    if (!isMemberRef(entry->tag)) continue;
-    ConstantEntry* nameAndType = entry->second;
-    ClassFile* target = entry->first->first->nameRecord->definingClass;
-    if (target == nullptr) continue;
-    Resolver resolver(nameAndType->first->text(), nameAndType->second->text());
+  constants.walk([&](ConstantEntry* entry) {
+    if (!isMemberRef(entry->tag)) return;
+    ConstantEntry* nameAndType = entry->second();
+    ClassFile* target = entry->first()->first()->nameRecord()->definingClass;
+    if (target == nullptr) return;
+    Resolver resolver(nameAndType->first()->nameRecord(), nameAndType->second()->nameRecord());
     Resolution found = entry->tag == TagFieldref    ? resolver.field(target)
                        : entry->tag == TagMethodref ? resolver.method(target)
                                                     : resolver.interfaceMethod(target);
-    if (found.member == nullptr || found.member->oldName == nullptr) continue;
+    if (found.member == nullptr || found.member->oldName == nullptr) return;
 
-    ConstantEntry* newName = found.owner == this ? found.member->name : findOrAddUtf8(found.member->name->nameRecord);
+    ConstantEntry* newName = found.owner == this ? found.member->name : findOrAddUtf8(found.member->name->nameRecord());
     if (nameAndType->refCount == 1) {
-      nameAndType->first->addRef(-1);
-      nameAndType->first = newName;
+      nameAndType->first()->addRef(-1);
+      nameAndType->setFirst(newName);
       repointed.push_back(nameAndType);
     } else {
       nameAndType->addRef(-1);
-      ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second, repointed);
-      entry->second = split;
+      ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second(), repointed);
+      entry->setSecond(split);
       split->addRef(1);
     }
     newName->addRef(1);
-  }
+  });
   for (Attribute* attribute : elementsOf<Attribute>(attributes))
     if (attribute->kind == AttributeKind::EnclosingMethod) fixEnclosingMethod(*attribute, repointed);
   while (sweepConstants(listing)) {

@@ -40,7 +40,7 @@ void ClassFile::renameMembers(const Listing& listing) {
 void ClassFile::renameList(CursorList& list, MemberKind kind, NameGenerator& generator, const Listing& listing) {
   for (Member* member : elementsOf<Member>(list)) {
     if (!mayRename(*member, kind)) continue;
-    NameRecord* record = member->name->nameRecord;
+    NameRecord* record = member->name->nameRecord();
     if (record->newName == nullptr) {
       const uint8_t uses = usesOf(*record) | (kind == MemberKind::Field ? fieldUse : methodUse);
       char buffer[NameGenerator::nameBufferSize];

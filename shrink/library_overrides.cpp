@@ -13,7 +13,7 @@ bool extendsLibraryClass(const ClassFile& start) {
   // The topmost loaded class of the chain names the first one not loaded.
   const ClassFile* top = &start;
   for (const ClassFile* c : loadedSuperclasses(start)) top = c;
-  return top->superClass != nullptr && !top->superClass->first->equalsText("java/lang/Object");
+  return top->superClass != nullptr && !top->superClass->first()->equalsText("java/lang/Object");
 }
 
 bool overridesObjectMethod(const Member* method) {

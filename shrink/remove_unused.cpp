@@ -38,16 +38,11 @@ void ClassFile::releaseAttributes(CursorList& list) {
 }
 
 int ClassFile::sweepConstants(const Listing& listing) {
-  int changed = 0;
-  constants.rewind();
-  while (ConstantEntry* entry = nextOf<ConstantEntry>(constants)) {
-    if (entry->refCount != 0) continue;
+  return constants.sweep([&](ConstantEntry* entry) {
+    if (entry->refCount != 0) return false;
     listing.removedConstant(*entry);
-    changed = 1;
-    if (entry->first) entry->first->addRef(-1);
-    if (entry->second) entry->second->addRef(-1);
-    constants.removeCurrent();
-    entry->tag = 0;
-  }
-  return changed;
+    if (ConstantEntry* first = entry->first()) first->addRef(-1);
+    if (ConstantEntry* second = entry->second()) second->addRef(-1);
+    return true;
+  });
 }

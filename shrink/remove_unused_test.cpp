@@ -45,11 +45,11 @@ TEST_F(SweepTest, UnreferencedChainIsSweptWhateverThePoolOrder) {
       methodref = b.memberRef(10, classEntry, nameAndType);
     }
     ClassFile* c = load(b.build());
-    const int before = c->constants.count;
+    const size_t before = c->constants.count();
     c->removeUnused(Listing());
     for (int index : {methodref, classEntry, nameAndType, className, name, descriptor})
-      EXPECT_EQ(c->pool[index]->tag, 0) << "entry " << index << (forward ? " (forward order)" : " (backward order)");
-    EXPECT_EQ(c->constants.count, before - 6);
+      EXPECT_EQ(c->constants.at(index)->tag, 0) << "entry " << index << (forward ? " (forward order)" : " (backward order)");
+    EXPECT_EQ(c->constants.count(), before - 6);
     EXPECT_NE(c->thisClass->tag, 0);
   }
 }
@@ -75,13 +75,13 @@ TEST_F(SweepTest, RemovedMethodGivesBackItsCodeAndStackMap) {
   b.methods = {{0x0002, name, descriptor,
                 {{code, ClassBuilder::codeBody(instructions, {}, {{stackMapName, frames.bytes}})}}}};
   ClassFile* c = load(b.build());
-  EXPECT_EQ(c->pool[onlyInFrames]->refCount, 1);
-  EXPECT_EQ(c->pool[onlyInCode]->refCount, 1);
-  EXPECT_EQ(c->pool[stackMapName]->refCount, 1);
+  EXPECT_EQ(c->constants.at(onlyInFrames)->refCount, 1);
+  EXPECT_EQ(c->constants.at(onlyInCode)->refCount, 1);
+  EXPECT_EQ(c->constants.at(stackMapName)->refCount, 1);
   c->removeUnused(Listing());
   EXPECT_EQ(c->methods.count, 0);
   for (int index : {onlyInFrames, onlyInCode, stackMapName, code, name, descriptor})
-    EXPECT_EQ(c->pool[index]->tag, 0) << "entry " << index;
+    EXPECT_EQ(c->constants.at(index)->tag, 0) << "entry " << index;
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ bool isInheritedHook(std::string_view name) { return name == "readResolve" || na
 // make a class serializable. `seen` guards against interfaces that extend
 // each other in a circle (malformed input).
 bool interfaceSerializes(const ConstantEntry* entry, std::vector<const ClassFile*>& seen) {
-  const std::string_view name = entry->first->text();
+  const std::string_view name = entry->first()->text();
   if (name == "java/io/Serializable" || name == "java/io/Externalizable") return true;
-  const ClassFile* loaded = entry->first->nameRecord->definingClass;
+  const ClassFile* loaded = entry->first()->nameRecord()->definingClass;
   // The platform's own interfaces are known not to extend them; anything
   // else that is not loaded might.
   if (loaded == nullptr) return name.substr(0, 5) != "java/";
@@ -71,7 +71,7 @@ Serialization serializationOf(const ClassFile& c, bool& isRecord) {
   bool serializable = false;
   const ConstantEntry* outside = chain.back()->superClass;  // the first superclass not loaded
   if (outside != nullptr) {
-    const std::string_view name = outside->first->text();
+    const std::string_view name = outside->first()->text();
     if (name == "java/lang/Enum") return Serialization::ByName;
     isRecord = name == "java/lang/Record";
     serializable = name != "java/lang/Object" && !isRecord;

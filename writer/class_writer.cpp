@@ -19,43 +19,45 @@ void ClassFile::writeTo(ClassStream& out) {
   out.writeU2(majorVersion);
 
   int counter = 0;
-  for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants)) {
-    entry->newIndex = ++counter;
+  constants.walk([&](ConstantEntry* entry) {
+    entry->newIndex = static_cast<uint16_t>(++counter);
     counter += entry->slots() - 1;
-  }
+  });
   // constant_pool_count is a u2 holding the number of slots plus one.
   if (counter + 1 > 0xFFFF) malformed("constant pool would exceed 65535 entries");
   out.writeU2(counter + 1);
 
-  for (ConstantEntry* entry : elementsOf<ConstantEntry>(constants)) {
+  constants.walk([&](const ConstantEntry* entry) {
     out.writeU1(entry->tag);
     switch (entry->tag) {
       case TagUtf8:
-      case TagRawText:
-        out.writeU2(entry->length);
-        out.writeBytes(entry->bytes, entry->length);
+      case TagRawText: {
+        const std::string_view text = entry->text();
+        out.writeU2(static_cast<int>(text.size()));
+        out.writeBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         break;
+      }
       case TagInteger:
       case TagFloat:
       case TagLong:
       case TagDouble:
-        out.writeBytes(entry->bytes, entry->length);
+        out.writeBytes(entry->value(), entry->slots() * 4);
         break;
       case TagMethodHandle:
-        out.writeU1(entry->rawOperand);
-        writeIndex(out, entry->first);
+        out.writeU1(entry->rawOperand());
+        writeIndex(out, entry->first());
         break;
       case TagDynamic:
       case TagInvokeDynamic:
-        out.writeU2(entry->rawOperand);
-        writeIndex(out, entry->second);
+        out.writeU2(entry->rawOperand());
+        writeIndex(out, entry->second());
         break;
       default:
-        writeIndex(out, entry->first);
-        if (entry->second) writeIndex(out, entry->second);
+        writeIndex(out, entry->first());
+        if (entry->second()) writeIndex(out, entry->second());
         break;
     }
-  }
+  });
 
   out.writeU2(accessFlags);
   writeIndex(out, thisClass);

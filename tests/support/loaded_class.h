@@ -33,7 +33,7 @@ class ClassTest : public ::testing::Test {
   ClassFile* load(const std::vector<uint8_t>& bytes, const std::string& path = "T") {
     loaded.push_back(std::make_unique<ClassFile>(finalMode, keepsReflectionData));
     loaded.back()->readFrom(bytes, path);
-    loaded.back()->thisClass->first->nameRecord->definingClass = loaded.back().get();
+    loaded.back()->thisClass->first()->nameRecord()->definingClass = loaded.back().get();
     return loaded.back().get();
   }
 
