@@ -1,6 +1,6 @@
 // A retained attribute of a class or of a member.
 //
-// Every kept attribute holds its body in `data` (the bytes after
+// Every kept attribute holds its body in `body` (the bytes after
 // attribute_length), with pool indexes as read until the writer rewrites
 // them in place. The body is what will be written: the reader has already
 // left out what is not kept (the debugging attributes nested in Code, the
@@ -10,13 +10,12 @@
 #define PARVELA_CLASSFILE_ATTRIBUTE_H
 
 #include <cstdint>
-#include <vector>
 
 #include "classfile/cursor_list.h"
 
 class ConstantEntry;
 
-enum class AttributeKind {
+enum class AttributeKind : uint8_t {
   Code,
   ConstantValue,
   Exceptions,
@@ -43,8 +42,10 @@ enum class AttributeOwner { Class, Field, Method, RecordComponent };
 
 class Attribute : public ListElement {
  public:
-  std::vector<uint8_t> data;
   ConstantEntry* name = nullptr;
+  // The body, `length` bytes in the block of kept bodies that its class
+  // owns (every body of a class is allocated at once).
+  uint8_t* body = nullptr;
   uint32_t length = 0;
   AttributeKind kind = AttributeKind::Code;
 };

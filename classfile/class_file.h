@@ -170,8 +170,10 @@ class ClassFile : public ListElement {
   void countCodeBodies();
   void resolvePair(ConstantEntry* entry, uint32_t firstTags, uint32_t secondTags, const char* what);
 
-  // The bytes of raw text entries (tag 2), which only old compilers wrote.
-  std::vector<std::unique_ptr<uint8_t[]>> rawTexts;
+  void placeBodies();
+
+  // The kept attribute bodies, end to end.
+  std::unique_ptr<uint8_t[]> bodies;
 };
 
 #endif

@@ -13,6 +13,7 @@
 // the kept bytes can trust them; and every reference that will survive into
 // the output is counted once the whole class is known.
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,11 @@
 namespace {
 constexpr uint32_t utf8Tag = tagBit(TagUtf8);
 constexpr uint32_t classTag = tagBit(TagClass);
+
+// The kept bodies of the class being read, end to end, and their
+// attributes in the same order; reused from class to class.
+thread_local std::vector<uint8_t> keptBodies;
+thread_local std::vector<Attribute*> bodiesToPlace;
 }  // namespace
 
 bool ClassFile::read(const std::string& classPath, const std::string& classSuffix) {
@@ -44,6 +50,8 @@ void ClassFile::readFrom(std::vector<uint8_t> bytes, const std::string& classPat
 void ClassFile::malformed(const std::string& what) const { fatal(what + ": " + fileName()); }
 
 void ClassFile::readClassBody() {
+  keptBodies.clear();
+  bodiesToPlace.clear();
   if (stream.remaining() < 4 || stream.readU4() != 0xCAFEBABE) fatal("Not a java .class file: " + fileName());
   minorVersion = stream.readU2();
   majorVersion = stream.readU2();
@@ -84,9 +92,23 @@ void ClassFile::readClassBody() {
   readAttributes(attributes, AttributeOwner::Class, false);
   oldSize = static_cast<int64_t>(stream.position());
   stream.close();
+  placeBodies();
 
   markCrossClassUses();
   countCodeBodies();
+}
+
+// One block of exactly the kept size holds every body of the class.
+void ClassFile::placeBodies() {
+  bodies.reset(new uint8_t[keptBodies.size() > 0 ? keptBodies.size() : 1]);
+  if (!keptBodies.empty()) std::memcpy(bodies.get(), keptBodies.data(), keptBodies.size());
+  size_t at = 0;
+  for (Attribute* attribute : bodiesToPlace) {
+    attribute->body = bodies.get() + at;
+    at += attribute->length;
+  }
+  keptBodies.clear();
+  bodiesToPlace.clear();
 }
 
 void ClassFile::readMembers(CursorList& list, MemberKind kind) {
@@ -123,11 +145,13 @@ class ReadCheck : public PoolIndexVisitor {
   void drop(const uint8_t* at, uint64_t length) override { drops.push_back({static_cast<uint64_t>(at - body), length}); }
   void keepCount(const uint8_t* at, int count) override { counts.push_back({static_cast<uint64_t>(at - body), count}); }
 
-  // The body as kept: without the dropped ranges, with the kept counts.
-  void keptBody(uint32_t length, std::vector<uint8_t>& data) const {
+  // Appends the body as kept to `data`: without the dropped ranges, with
+  // the kept counts. Returns its length.
+  uint32_t keptBody(uint32_t length, std::vector<uint8_t>& data) const {
     uint64_t dropped = 0;
     for (const Range& range : drops) dropped += range.length;
-    data.reserve(length - dropped);
+    const size_t start = data.size();
+    data.reserve(start + length - dropped);
     uint64_t from = 0;
     for (const Range& range : drops) {
       data.insert(data.end(), body + from, body + range.offset);
@@ -138,8 +162,9 @@ class ReadCheck : public PoolIndexVisitor {
       uint64_t shift = 0;
       for (const Range& range : drops)
         if (range.offset < count.offset) shift += range.length;
-      putU2(data.data() + (count.offset - shift), count.value);
+      putU2(data.data() + start + (count.offset - shift), count.value);
     }
+    return static_cast<uint32_t>(data.size() - start);
   }
 
  private:
@@ -176,8 +201,8 @@ void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keep
     // same walk rewrites indexes when the class is written.
     LayoutWalk walk(*this, const_cast<uint8_t*>(body), length, check);
     walkAttribute(kind, walk);
-    check.keptBody(length, attribute->data);
-    attribute->length = static_cast<uint32_t>(attribute->data.size());
+    attribute->length = check.keptBody(length, keptBodies);
+    bodiesToPlace.push_back(attribute.get());
     list.append(attribute.release());
   };
 

@@ -253,14 +253,13 @@ TEST_F(ClassReaderTest, DropsWhatIsNotKeptAndShortensCode) {
   const auto* kept = static_cast<Attribute*>(method->attributes.head());
   // 12 + code + handlers, then the StackMapTable: name, length, body.
   EXPECT_EQ(kept->length, 12u + instructions.size() + 6 + frames.size());
-  EXPECT_EQ(kept->data.size(), kept->length);
-  EXPECT_EQ(getU2(kept->data.data() + 8 + instructions.size() + 2), 1);  // nested attributes_count
+  EXPECT_EQ(getU2(kept->body + 8 + instructions.size() + 2), 1);  // nested attributes_count
   EXPECT_EQ(c->constants.at(stackMap)->refCount, 1);
   EXPECT_EQ(c->constants.at(lines)->refCount, 0);
   EXPECT_EQ(c->constants.at(invisible)->refCount, 0);
 
   ASSERT_EQ(c->attributes.count, 1);
-  EXPECT_EQ(getU2(static_cast<Attribute*>(c->attributes.head())->data.data()), className);
+  EXPECT_EQ(getU2(static_cast<Attribute*>(c->attributes.head())->body), className);
   EXPECT_EQ(c->constants.at(sourceName)->refCount, 0);
 }
 
@@ -336,7 +335,7 @@ TEST_F(ClassReaderTest, ReflectionDataStaysCountedUnlessStripped) {
     } else {
       expected.u2(0);
     }
-    EXPECT_EQ(kept->data, expected.bytes) << what;
+    EXPECT_EQ(std::vector<uint8_t>(kept->body, kept->body + kept->length), expected.bytes) << what;
     EXPECT_EQ(kept->length, expected.bytes.size()) << what;
   }
 }

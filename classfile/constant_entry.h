@@ -2,7 +2,8 @@
 //
 // Entries are linked to what they name (`first`, `second`) instead of
 // holding indexes, so the pool can lose entries and gain new ones and still
-// be written with fresh numbers. Every entry takes 24 bytes. `refCount` counts the references that will
+// be written with fresh numbers. Every entry takes 16 bytes: links are
+// entry numbers in the constant store (constant_store.h). `refCount` counts the references that will
 // survive into the output; an entry whose count reaches zero is swept.
 //
 // Layouts after the tag byte (all big-endian):
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "classfile/constant_store.h"
 #include "classfile/name_table.h"
 
 enum ConstantTag {
@@ -78,51 +80,52 @@ class ConstantEntry {
   // The entry named first: the Utf8 of a Class, String, MethodType, Module
   // or Package, the Class of a member reference, the name of a NameAndType,
   // the member reference of a MethodHandle. Null for other tags.
-  ConstantEntry* first() const { return hasFirst() ? a.entry : nullptr; }
+  ConstantEntry* first() const { return hasFirst() ? constantStore.entry(word[0]) : nullptr; }
   // The NameAndType of a member reference, Dynamic or InvokeDynamic, the
   // descriptor of a NameAndType. Null for other tags.
-  ConstantEntry* second() const { return hasSecond() ? b.entry : nullptr; }
-  void setFirst(ConstantEntry* entry) { a.entry = entry; }
-  void setSecond(ConstantEntry* entry) { b.entry = entry; }
+  ConstantEntry* second() const { return hasSecond() ? constantStore.entry(word[1]) : nullptr; }
+  // Links by entry number (ConstantList::numberOf).
+  void setFirst(uint32_t entryNumber) { word[0] = entryNumber; }
+  void setSecond(uint32_t entryNumber) { word[1] = entryNumber; }
 
   // Utf8: the record of its text, which the entry shares. Null otherwise.
-  NameRecord* nameRecord() const { return madeTag() == TagUtf8 ? a.record : nullptr; }
-  void setText(NameRecord* record) { a.record = record; }
-  // Raw text: the bytes, owned by the class.
-  void setRawText(const uint8_t* bytes, uint16_t length) {
-    a.bytes = bytes;
-    b.number = length;
+  NameRecord* nameRecord() const { return madeTag() == TagUtf8 ? &nameTable.record(word[0]) : nullptr; }
+  void setText(const NameRecord* record) { word[0] = record->number; }
+  // Raw text: the bytes, kept by the constant store.
+  void setRawText(uint32_t rawTextNumber, uint16_t length) {
+    word[0] = rawTextNumber;
+    word[1] = length;
   }
   // Integer, Float (4 bytes), Long, Double (8 bytes): the value as in the file.
-  const uint8_t* value() const { return a.value; }
-  uint8_t* value() { return a.value; }
+  const uint8_t* value() const { return reinterpret_cast<const uint8_t*>(word); }
+  uint8_t* value() { return reinterpret_cast<uint8_t*>(word); }
 
   // MethodHandle: the reference kind. Dynamic, InvokeDynamic: the bootstrap
   // method number. Written back unchanged.
-  int rawOperand() const { return static_cast<int>(madeTag() == TagMethodHandle ? b.number : a.number); }
+  int rawOperand() const { return static_cast<int>(madeTag() == TagMethodHandle ? word[1] : word[0]); }
 
   // While the pool is read, before the links are resolved: the indexes as
   // read (the bootstrap method number of a Dynamic as its first).
   void setRead(uint16_t first, uint16_t second) {
-    a.number = first;
-    b.number = second;
+    word[0] = first;
+    word[1] = second;
   }
-  int readFirst() const { return static_cast<int>(a.number); }
-  int readSecond() const { return static_cast<int>(b.number); }
+  int readFirst() const { return static_cast<int>(word[0]); }
+  int readSecond() const { return static_cast<int>(word[1]); }
 
   // The text of a Utf8 or raw text entry, the value of a number; empty for
   // other tags.
   std::string_view text() const {
-    if (madeTag() == TagUtf8) return a.record->view();
+    if (madeTag() == TagUtf8) return nameTable.record(word[0]).view();
     switch (madeTag()) {
       case TagRawText:
-        return {reinterpret_cast<const char*>(a.bytes), static_cast<size_t>(b.number)};
+        return {reinterpret_cast<const char*>(constantStore.rawText(word[0])), static_cast<size_t>(word[1])};
       case TagInteger:
       case TagFloat:
-        return {reinterpret_cast<const char*>(a.value), 4};
+        return {reinterpret_cast<const char*>(value()), 4};
       case TagLong:
       case TagDouble:
-        return {reinterpret_cast<const char*>(a.value), 8};
+        return {reinterpret_cast<const char*>(value()), 8};
       default:
         return {};
     }
@@ -147,20 +150,17 @@ class ConstantEntry {
                                                 1u << TagInterfaceMethodref | 1u << TagNameAndType |
                                                 1u << TagDynamic | 1u << TagInvokeDynamic;
 
-  // A run over a large program holds millions of entries, so what an entry
-  // links to or holds shares two words, chosen by the tag.
-  union Word {
-    ConstantEntry* entry;
-    NameRecord* record;
-    const uint8_t* bytes;
-    uint8_t value[8];
-    uint64_t number;
-  };
-  Word a{.number = 0};
-  Word b{.number = 0};
+  // What an entry links to or holds shares two words, chosen by the tag:
+  // entry numbers, a name record's number, a raw text's number and length,
+  // or the value of a number.
+  uint32_t word[2] = {0, 0};
 };
 
-static_assert(sizeof(ConstantEntry) <= 24, "a run holds millions of entries");
+static_assert(sizeof(ConstantEntry) == 16, "a run holds millions of entries");
+
+inline ConstantEntry* ConstantStore::entry(uint32_t number) const {
+  return &chunks[number >> chunkBits][number & (chunkSize - 1)];
+}
 
 bool isMemberRef(int tag);
 

@@ -1,15 +1,15 @@
-// The constant list's storage: one array of read entries, blocks of added
-// ones (8, 16, 32, ... entries), positions running over both.
+// The constant list's storage: a run of read entries in the constant store
+// and the numbers of the entries added since.
 #include "classfile/constant_list.h"
 
-#include <bit>
+#include <algorithm>
 
 void ConstantList::assign(int slots) {
   readCount = slots > 0 ? static_cast<size_t>(slots) : 1;
-  read = std::make_unique<ConstantEntry[]>(readCount);
-  addedBlocks.clear();
+  firstReadNumber = constantStore.allocate(readCount);
+  read = constantStore.entry(firstReadNumber);
+  addedNumbers.clear();
   extras.clear();
-  added = 0;
   tailPosition = none;
   liveCount = 0;
 }
@@ -30,20 +30,21 @@ int ConstantList::extraSlot(ConstantEntry* entry) {
 }
 
 ConstantEntry* ConstantList::add(int tag) {
-  const size_t number = added;
-  if (number == firstBlockSize * ((size_t{1} << addedBlocks.size()) - 1))
-    addedBlocks.push_back(std::make_unique<ConstantEntry[]>(firstBlockSize << addedBlocks.size()));
-  ++added;
+  addedNumbers.push_back(constantStore.allocate(1));
   ++liveCount;
-  tailPosition = readCount + number;
-  ConstantEntry* entry = entryAt(tailPosition);
+  tailPosition = readCount + addedNumbers.size() - 1;
+  ConstantEntry* entry = addedEntry(addedNumbers.size() - 1);
   entry->setTag(tag);
   return entry;
 }
 
-ConstantEntry* ConstantList::addedAt(size_t number) const {
-  const size_t block = static_cast<size_t>(std::bit_width(number / firstBlockSize + 1)) - 1;
-  return &addedBlocks[block][number - firstBlockSize * ((size_t{1} << block) - 1)];
+uint32_t ConstantList::numberOf(const ConstantEntry* entry) const {
+  const int index = indexOf(entry);
+  if (index >= 0) return firstReadNumber + static_cast<uint32_t>(index);
+  // Added entries are few; the most recent are the likeliest.
+  auto found = std::find_if(addedNumbers.rbegin(), addedNumbers.rend(),
+                            [&](uint32_t number) { return constantStore.entry(number) == entry; });
+  return *found;
 }
 
 size_t ConstantList::lastLiveBefore(size_t position) const {

@@ -2,11 +2,11 @@
 // pool order, followed by the entries renaming adds, in the order they are
 // added. An entry leaves the list by being swept (its tag becomes 0).
 //
-// The entries read sit in one array indexed by their pool index as read
-// (slot 0 and the second slots of 8-byte constants stay empty, tag 0), so
-// the list needs no links and no index table: a run over a large program
-// holds millions of entries. Added entries sit in blocks of growing size,
-// so their addresses never change either.
+// The entries read are one run of consecutive entries in the constant store
+// (constant_store.h), indexed by their pool index as read (slot 0 and the
+// second slots of 8-byte constants stay empty, tag 0), so the list needs no
+// links and no index table: a run over a large program holds millions of
+// entries. Added entries are allocated one by one and listed by number.
 //
 // Walks behave exactly as the walk of an intrusive circular list with one
 // cursor would: a walk reaches entries added while it runs, and when a sweep
@@ -16,7 +16,6 @@
 #define PARVELA_CLASSFILE_CONSTANT_LIST_H
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include "classfile/constant_entry.h"
@@ -29,7 +28,7 @@ class ConstantList {
   // The entry at a pool index as read: a read one below slotCount(), then
   // the added ones given a slot by extraSlot.
   ConstantEntry* at(int index) const {
-    return static_cast<size_t>(index) < readCount ? &read[index] : extras[index - readCount];
+    return static_cast<size_t>(index) < readCount ? read + index : extras[index - readCount];
   }
   // The slot after the read ones by which attribute bodies name an entry
   // added after reading, given on first use; -1 when none is left below
@@ -37,8 +36,10 @@ class ConstantList {
   int extraSlot(ConstantEntry* entry);
   // Pool index of an entry that was read; -1 for an added one.
   int indexOf(const ConstantEntry* entry) const {
-    return entry >= read.get() && entry < read.get() + readCount ? static_cast<int>(entry - read.get()) : -1;
+    return entry >= read && entry < read + readCount ? static_cast<int>(entry - read) : -1;
   }
+  // The number of an entry of this list in the constant store, for links.
+  uint32_t numberOf(const ConstantEntry* entry) const;
   // Marks the end of reading: the last read entry becomes the tail.
   void finishReading();
 
@@ -49,16 +50,16 @@ class ConstantList {
   // The last entry of the list, or null when the list is empty.
   ConstantEntry* tail() const { return tailPosition == none ? nullptr : entryAt(tailPosition); }
   // Entries added so far, swept ones included, in the order they were added.
-  size_t addedCount() const { return added; }
-  ConstantEntry* addedEntry(size_t number) const { return entryAt(readCount + number); }
+  size_t addedCount() const { return addedNumbers.size(); }
+  ConstantEntry* addedEntry(size_t number) const { return constantStore.entry(addedNumbers[number]); }
 
   // Visits every entry of the list in order, entries added meanwhile too.
   template <typename Visit>
   void walk(Visit visit) const {
-    for (ConstantEntry* entry = read.get(), *last = entry + readCount; entry != last; ++entry)
+    for (ConstantEntry* entry = read, *last = read + readCount; entry != last; ++entry)
       if (entry->tag != 0) visit(entry);
-    for (size_t number = 0; number < added; ++number) {
-      ConstantEntry* entry = addedAt(number);
+    for (size_t number = 0; number < addedNumbers.size(); ++number) {
+      ConstantEntry* entry = addedEntry(number);
       if (entry->tag != 0) visit(entry);
     }
   }
@@ -82,28 +83,25 @@ class ConstantList {
     // Past the tail every slot is empty, so going on to the end visits
     // nothing more.
     for (size_t at = 0; at < readCount; ++at)
-      if (visit(&read[at], at)) goto startOver;
-    for (size_t number = 0; number < added; ++number)
-      if (visit(addedAt(number), readCount + number)) goto startOver;
+      if (visit(read + at, at)) goto startOver;
+    for (size_t number = 0; number < addedNumbers.size(); ++number)
+      if (visit(addedEntry(number), readCount + number)) goto startOver;
     return changed;
   }
 
  private:
   static constexpr size_t none = static_cast<size_t>(-1);
-  static constexpr size_t firstBlockSize = 8;
 
   // Position: pool index for read entries, readCount + n for the n-th added.
   ConstantEntry* entryAt(size_t position) const {
-    return position < readCount ? &read[position] : addedAt(position - readCount);
+    return position < readCount ? read + position : addedEntry(position - readCount);
   }
-  ConstantEntry* addedAt(size_t number) const;
   size_t lastLiveBefore(size_t position) const;
 
-  std::unique_ptr<ConstantEntry[]> read;
+  ConstantEntry* read = nullptr;
+  uint32_t firstReadNumber = 0;
   size_t readCount = 0;
-  // Block b holds firstBlockSize << b added entries.
-  std::vector<std::unique_ptr<ConstantEntry[]>> addedBlocks;
-  size_t added = 0;
+  std::vector<uint32_t> addedNumbers;
   std::vector<ConstantEntry*> extras;
   size_t tailPosition = none;
   size_t liveCount = 0;

@@ -44,10 +44,10 @@ void ClassFile::readConstantPool() {
       }
       case TagRawText: {
         const int length = stream.readU2();
-        rawTexts.emplace_back(new uint8_t[length + 1]);
-        stream.readBytes(rawTexts.back().get(), length);
-        rawTexts.back()[length] = 0;
-        entry->setRawText(rawTexts.back().get(), static_cast<uint16_t>(length));
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[length + 1]);
+        stream.readBytes(bytes.get(), length);
+        bytes[length] = 0;
+        entry->setRawText(constantStore.keepRawText(std::move(bytes)), static_cast<uint16_t>(length));
         break;
       }
       case TagInteger:
@@ -98,8 +98,8 @@ void ClassFile::readConstantPool() {
 void ClassFile::resolvePair(ConstantEntry* entry, uint32_t firstTags, uint32_t secondTags, const char* what) {
   ConstantEntry* first = entryAt(entry->readFirst(), firstTags, what);
   ConstantEntry* second = entryAt(entry->readSecond(), secondTags, what);
-  entry->setFirst(first);
-  entry->setSecond(second);
+  entry->setFirst(constants.numberOf(first));
+  entry->setSecond(constants.numberOf(second));
   first->addRef(1);
   second->addRef(1);
 }
@@ -114,7 +114,7 @@ void ClassFile::resolvePool() {
       case TagMethodType:
       case TagModule:
       case TagPackage:
-        entry->setFirst(entryAt(entry->readFirst(), utf8, "constant pool entry"));
+        entry->setFirst(constants.numberOf(entryAt(entry->readFirst(), utf8, "constant pool entry")));
         entry->first()->addRef(1);
         break;
       case TagFieldref:
@@ -138,13 +138,13 @@ void ClassFile::resolvePool() {
           accepted = tagBit(TagInterfaceMethodref);
         else
           malformed("method handle of unknown kind " + std::to_string(kind));
-        entry->setFirst(entryAt(entry->readFirst(), accepted, "method handle"));
+        entry->setFirst(constants.numberOf(entryAt(entry->readFirst(), accepted, "method handle")));
         entry->first()->addRef(1);
         break;
       }
       case TagDynamic:
       case TagInvokeDynamic:
-        entry->setSecond(entryAt(entry->readSecond(), tagBit(TagNameAndType), "dynamic constant"));
+        entry->setSecond(constants.numberOf(entryAt(entry->readSecond(), tagBit(TagNameAndType), "dynamic constant")));
         entry->second()->addRef(1);
         break;
       default:
@@ -197,7 +197,7 @@ ConstantEntry* ClassFile::findOrAddNameAndType(ConstantEntry* name, ConstantEntr
   for (size_t n = 0; n < constants.addedCount(); ++n)
     if (matches(constants.addedEntry(n))) return constants.addedEntry(n);
   ConstantEntry* entry = constants.add(TagNameAndType);
-  entry->setFirst(name);
-  entry->setSecond(descriptor);
+  entry->setFirst(constants.numberOf(name));
+  entry->setSecond(constants.numberOf(descriptor));
   return entry;
 }

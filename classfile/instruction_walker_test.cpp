@@ -124,7 +124,7 @@ TEST_F(InstructionWalkerTest, RemapRewritesOnlyIndexBytes) {
   loaded->constants.walk([&](ConstantEntry* entry) { entry->newIndex = static_cast<uint16_t>(next++); });
   Attribute* attribute = static_cast<Attribute*>(static_cast<Member*>(loaded->methods.head())->attributes.head());
   loaded->remapAttribute(*attribute);
-  const uint8_t* code = attribute->data.data() + 8;  // after max_stack, max_locals, code_length
+  const uint8_t* code = attribute->body + 8;  // after max_stack, max_locals, code_length
   EXPECT_EQ(code[1], c.stringIndex);
   EXPECT_EQ(code[3], loaded->constants.at(c.stringIndex)->newIndex & 0xFF);
   EXPECT_EQ(getU2(&code[5]), loaded->constants.at(c.integerIndex)->newIndex);

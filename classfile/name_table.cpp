@@ -75,7 +75,7 @@ NameRecord* NameTable::add(std::string_view text) {
     recordBlocks.emplace_back(new std::byte[sizeof(NameRecord) * recordsPerBlock]);
   const char* copy = copyText(text);
   NameRecord* place = &reinterpret_cast<NameRecord*>(recordBlocks.back().get())[count % recordsPerBlock];
-  NameRecord* added = new (place) NameRecord(copy, text.size());
+  NameRecord* added = new (place) NameRecord(copy, static_cast<uint32_t>(text.size()), static_cast<uint32_t>(count));
   ++count;
   return added;
 }

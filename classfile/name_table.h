@@ -26,19 +26,21 @@ class ClassFile;
 
 class NameRecord {
  public:
-  NameRecord(const char* text, size_t length) : text(text), length(length) {}
+  NameRecord(const char* text, uint32_t length, uint32_t number) : text(text), length(length), number(number) {}
 
   // The loaded class whose own class name is this text, or null.
   ClassFile* definingClass = nullptr;
   // NUL-terminated; `length` bytes before the terminator (a malformed file
   // may hold zero bytes inside a text, so the length is what counts).
   const char* text;
-  size_t length;
   // The record of the generated replacement, null until the first member of
   // this name is renamed; never changed after that.
   NameRecord* newName = nullptr;
+  uint32_t length;
   // Reasons to keep members of this name; non-zero means never removed.
   int useCount = 0;
+  // The record's number in its table (NameTable::record).
+  uint32_t number;
   // Members of this name never receive a new name.
   bool pinned = false;
   // Some loaded class declares or references a field, or a method, of this
@@ -66,6 +68,11 @@ class NameTable {
   void reset();
   size_t size() const { return count; }
 
+  // The record with a number (NameRecord::number).
+  NameRecord& record(uint32_t number) const {
+    return reinterpret_cast<NameRecord*>(recordBlocks[number / recordsPerBlock].get())[number % recordsPerBlock];
+  }
+
   // The hash of a text, over all its bytes; exposed for its test.
   static uint32_t hash(std::string_view text);
 
@@ -73,9 +80,6 @@ class NameTable {
   static constexpr size_t recordsPerBlock = 1024;
   static constexpr size_t textBlockSize = 256 * 1024;
 
-  NameRecord& record(uint32_t number) const {
-    return reinterpret_cast<NameRecord*>(recordBlocks[number / recordsPerBlock].get())[number % recordsPerBlock];
-  }
   NameRecord* add(std::string_view text);
   const char* copyText(std::string_view text);
   void grow();

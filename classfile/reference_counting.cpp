@@ -53,12 +53,12 @@ void ClassFile::countReference(int index, int delta) {
 void ClassFile::countAttribute(Attribute& attribute, int delta) {
   attribute.name->addRef(delta);
   Counting counting(*this, delta);
-  LayoutWalk walk(*this, attribute.data.data(), static_cast<uint32_t>(attribute.data.size()), counting);
+  LayoutWalk walk(*this, attribute.body, attribute.length, counting);
   walkAttribute(attribute.kind, walk);
 }
 
 void ClassFile::remapAttribute(Attribute& attribute) {
   Renumbering renumbering(*this);
-  LayoutWalk walk(*this, attribute.data.data(), static_cast<uint32_t>(attribute.data.size()), renumbering);
+  LayoutWalk walk(*this, attribute.body, attribute.length, renumbering);
   walkAttribute(attribute.kind, walk);
 }

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "classfile/class_file.h"
+#include "classfile/constant_store.h"
 #include "classfile/name_table.h"
 #include "classfile/fatal.h"
 #include "classfile/listing.h"
@@ -69,6 +70,7 @@ void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
 void resetRunState() {
   resetRegistry();
   nameTable.reset();
+  constantStore.reset();
   fieldNames = NameGenerator();
   methodNames = NameGenerator();
   totalOldSize = 0;

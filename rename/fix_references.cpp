@@ -95,7 +95,7 @@ Member* declaredMethod(ClassFile& target, const NameRecord* name, const NameReco
 }  // namespace
 
 void ClassFile::fixEnclosingMethod(Attribute& attribute, std::vector<ConstantEntry*>& repointed) {
-  uint8_t* data = attribute.data.data();
+  uint8_t* data = attribute.body;
   const int methodIndex = getU2(data + 2);
   if (methodIndex == 0) return;  // declared in an initializer
   ConstantEntry* nameAndType = constants.at(methodIndex);
@@ -107,7 +107,7 @@ void ClassFile::fixEnclosingMethod(Attribute& attribute, std::vector<ConstantEnt
   ConstantEntry* newName = target == this ? method->name : findOrAddUtf8(method->name->nameRecord());
   if (nameAndType->refCount == 1) {
     nameAndType->first()->addRef(-1);
-    nameAndType->setFirst(newName);
+    nameAndType->setFirst(constants.numberOf(newName));
     repointed.push_back(nameAndType);
   } else {
     nameAndType->addRef(-1);
@@ -134,12 +134,12 @@ void ClassFile::fixReferences(const Listing& listing) {
     ConstantEntry* newName = found.owner == this ? found.member->name : findOrAddUtf8(found.member->name->nameRecord());
     if (nameAndType->refCount == 1) {
       nameAndType->first()->addRef(-1);
-      nameAndType->setFirst(newName);
+      nameAndType->setFirst(constants.numberOf(newName));
       repointed.push_back(nameAndType);
     } else {
       nameAndType->addRef(-1);
       ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second(), repointed);
-      entry->setSecond(split);
+      entry->setSecond(constants.numberOf(split));
       split->addRef(1);
     }
     newName->addRef(1);

@@ -88,7 +88,7 @@ void ClassFile::writeAttributes(ClassStream& out, CursorList& list) {
     writeIndex(out, attribute->name);
     out.writeU4(attribute->length);
     remapAttribute(*attribute);
-    out.writeBytes(attribute->data.data(), attribute->data.size());
+    out.writeBytes(attribute->body, attribute->length);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classfile/class_file.h"
+#include "classfile/constant_store.h"
 #include "classfile/name_table.h"
 #include "classfile/fatal.h"
 
@@ -22,11 +23,13 @@ class ClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     nameTable.reset();
+    constantStore.reset();
     setFatalHook([](const std::string& message) { throw FatalError{message}; });
   }
   void TearDown() override {
     loaded.clear();
     nameTable.reset();
+    constantStore.reset();
     setFatalHook(nullptr);
   }
 
