@@ -161,13 +161,22 @@ class ClassFile : public ListElement {
 
   // Entry at a pool index as read, checked: in range, not an empty slot, and
   // (when `acceptedTags` is not 0) of one of the tags whose bit is set.
-  ConstantEntry* entryAt(int index, uint32_t acceptedTags, const char* what) const;
+  ConstantEntry* entryAt(int index, uint32_t acceptedTags, const char* what) const {
+    if (index > 0 && index < poolCount) {
+      ConstantEntry* entry = constants.at(index);
+      if (entry->tag != 0 && (acceptedTags == 0 || (acceptedTags & tagBit(entry->tag)) != 0)) return entry;
+    }
+    badEntry(index, what);
+  }
 
  private:
   void readClassBody();
   void resolvePool();
   void markCrossClassUses();
   void countCodeBodies();
+  // Stops the run with the message for an index entryAt refuses (one that
+  // is in range and not empty has the wrong tag).
+  [[noreturn]] void badEntry(int index, const char* what) const;
   void resolvePair(ConstantEntry* entry, uint32_t firstTags, uint32_t secondTags, const char* what);
 
   void placeBodies();

@@ -135,7 +135,11 @@ namespace {
 // body leaves out.
 class ReadCheck : public PoolIndexVisitor {
  public:
-  ReadCheck(ClassFile& owner, const uint8_t* body) : owner(owner), body(body) {}
+  // One check runs at a time; its lists are kept from one to the next.
+  ReadCheck(ClassFile& owner, const uint8_t* body) : owner(owner), body(body) {
+    drops.clear();
+    counts.clear();
+  }
 
   void index(uint8_t* at, int width, uint32_t acceptedTags, const char* what, IndexRole role) override {
     ConstantEntry* entry = owner.entryAt(width == 1 ? at[0] : getU2(at), acceptedTags, what);
@@ -148,10 +152,7 @@ class ReadCheck : public PoolIndexVisitor {
   // Appends the body as kept to `data`: without the dropped ranges, with
   // the kept counts. Returns its length.
   uint32_t keptBody(uint32_t length, std::vector<uint8_t>& data) const {
-    uint64_t dropped = 0;
-    for (const Range& range : drops) dropped += range.length;
     const size_t start = data.size();
-    data.reserve(start + length - dropped);
     uint64_t from = 0;
     for (const Range& range : drops) {
       data.insert(data.end(), body + from, body + range.offset);
@@ -178,9 +179,12 @@ class ReadCheck : public PoolIndexVisitor {
   };
   ClassFile& owner;
   const uint8_t* body;
-  std::vector<Range> drops;
-  std::vector<Count> counts;
+  static thread_local std::vector<Range> drops;
+  static thread_local std::vector<Count> counts;
 };
+
+thread_local std::vector<ReadCheck::Range> ReadCheck::drops;
+thread_local std::vector<ReadCheck::Count> ReadCheck::counts;
 
 }  // namespace
 

@@ -16,16 +16,14 @@
 
 bool isMemberRef(int tag) { return tag == TagFieldref || tag == TagMethodref || tag == TagInterfaceMethodref; }
 
-ConstantEntry* ClassFile::entryAt(int index, uint32_t acceptedTags, const char* what) const {
+void ClassFile::badEntry(int index, const char* what) const {
   if (index <= 0 || index >= poolCount)
     malformed(std::string(what) + " names constant " + std::to_string(index) + ", outside the pool");
   ConstantEntry* entry = constants.at(index);
   if (entry->tag == 0)
     malformed(std::string(what) + " names constant " + std::to_string(index) + ", the second slot of a long or double");
-  if (acceptedTags != 0 && (acceptedTags & tagBit(entry->tag)) == 0)
-    malformed(std::string(what) + " names constant " + std::to_string(index) + " of the wrong kind (tag " +
-              std::to_string(entry->tag) + ")");
-  return entry;
+  malformed(std::string(what) + " names constant " + std::to_string(index) + " of the wrong kind (tag " +
+            std::to_string(entry->tag) + ")");
 }
 
 void ClassFile::readConstantPool() {
