@@ -91,6 +91,8 @@ class ConstantEntry {
   // Utf8: the record of its text, which the entry shares. Null otherwise.
   NameRecord* nameRecord() const { return madeTag() == TagUtf8 ? &nameTable.record(word[0]) : nullptr; }
   void setText(const NameRecord* record) { word[0] = record->number; }
+  // Utf8: the number of its name record; equal numbers, equal texts.
+  uint32_t textNumber() const { return word[0]; }
   // Raw text: the bytes, kept by the constant store.
   void setRawText(uint32_t rawTextNumber, uint16_t length) {
     word[0] = rawTextNumber;
@@ -162,7 +164,7 @@ inline ConstantEntry* ConstantStore::entry(uint32_t number) const {
   return &chunks[number >> chunkBits][number & (chunkSize - 1)];
 }
 
-bool isMemberRef(int tag);
+inline bool isMemberRef(int tag) { return tag == TagFieldref || tag == TagMethodref || tag == TagInterfaceMethodref; }
 
 // Bit for a tag in an accepted-tags mask.
 constexpr uint32_t tagBit(int tag) { return 1u << tag; }

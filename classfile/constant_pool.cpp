@@ -14,8 +14,6 @@
 #include "classfile/name_table.h"
 #include "classfile/fatal.h"
 
-bool isMemberRef(int tag) { return tag == TagFieldref || tag == TagMethodref || tag == TagInterfaceMethodref; }
-
 void ClassFile::badEntry(int index, const char* what) const {
   if (index <= 0 || index >= poolCount)
     malformed(std::string(what) + " names constant " + std::to_string(index) + ", outside the pool");

@@ -25,14 +25,14 @@ struct Resolution {
   Member* member = nullptr;
 };
 
-// Names are compared as their records: one record per text.
-const NameRecord* originalName(const Member* member) {
-  return (member->oldName ? member->oldName : member->name)->nameRecord();
+// Names are compared by the numbers of their records: one record per text.
+uint32_t originalName(const Member* member) {
+  return (member->oldName ? member->oldName : member->name)->textNumber();
 }
 
 class Resolver {
  public:
-  Resolver(const NameRecord* name, const NameRecord* descriptor) : name(name), descriptor(descriptor) {}
+  Resolver(uint32_t name, uint32_t descriptor) : name(name), descriptor(descriptor) {}
 
   Resolution field(ClassFile* target) {
     if (Resolution r = fieldOf(target); r.member) return r;
@@ -74,12 +74,12 @@ class Resolver {
 
   Member* declared(const CursorList& list) {
     for (Member* member : elementsOf<Member>(list))
-      if (originalName(member) == name && member->descriptor->nameRecord() == descriptor) return member;
+      if (originalName(member) == name && member->descriptor->textNumber() == descriptor) return member;
     return nullptr;
   }
 
-  const NameRecord* name;
-  const NameRecord* descriptor;
+  uint32_t name;
+  uint32_t descriptor;
 };
 
 }  // namespace
@@ -87,9 +87,9 @@ class Resolver {
 namespace {
 // The method `target` itself declares under this name before renaming and
 // this descriptor.
-Member* declaredMethod(ClassFile& target, const NameRecord* name, const NameRecord* descriptor) {
+Member* declaredMethod(ClassFile& target, uint32_t name, uint32_t descriptor) {
   for (Member* method : elementsOf<Member>(target.methods))
-    if (originalName(method) == name && method->descriptor->nameRecord() == descriptor) return method;
+    if (originalName(method) == name && method->descriptor->textNumber() == descriptor) return method;
   return nullptr;
 }
 }  // namespace
@@ -101,7 +101,7 @@ void ClassFile::fixEnclosingMethod(Attribute& attribute, std::vector<ConstantEnt
   ConstantEntry* nameAndType = constants.at(methodIndex);
   ClassFile* target = constants.at(getU2(data))->first()->nameRecord()->definingClass;
   if (target == nullptr) return;
-  Member* method = declaredMethod(*target, nameAndType->first()->nameRecord(), nameAndType->second()->nameRecord());
+  Member* method = declaredMethod(*target, nameAndType->first()->textNumber(), nameAndType->second()->textNumber());
   if (method == nullptr || method->oldName == nullptr) return;
 
   ConstantEntry* newName = target == this ? method->name : findOrAddUtf8(method->name->nameRecord());
@@ -125,7 +125,7 @@ void ClassFile::fixReferences(const Listing& listing) {
     ConstantEntry* nameAndType = entry->second();
     ClassFile* target = entry->first()->first()->nameRecord()->definingClass;
     if (target == nullptr) return;
-    Resolver resolver(nameAndType->first()->nameRecord(), nameAndType->second()->nameRecord());
+    Resolver resolver(nameAndType->first()->textNumber(), nameAndType->second()->textNumber());
     Resolution found = entry->tag == TagFieldref    ? resolver.field(target)
                        : entry->tag == TagMethodref ? resolver.method(target)
                                                     : resolver.interfaceMethod(target);
