@@ -56,28 +56,3 @@ constexpr std::array<OpcodeInfo, 256> buildTable() {
 }  // namespace
 
 const std::array<OpcodeInfo, 256> opcodeTable = buildTable();
-
-uint32_t acceptedTags(OperandKind kind) {
-  switch (kind) {
-    case OperandKind::None:
-      return 0;
-    case OperandKind::Loadable:
-      return tagBit(TagInteger) | tagBit(TagFloat) | tagBit(TagString) | tagBit(TagClass) | tagBit(TagMethodHandle) |
-             tagBit(TagMethodType) | tagBit(TagDynamic);
-    case OperandKind::WideLoadable:
-      return tagBit(TagLong) | tagBit(TagDouble) | tagBit(TagDynamic);
-    case OperandKind::Field:
-      return tagBit(TagFieldref);
-    case OperandKind::Method:
-      return tagBit(TagMethodref);
-    case OperandKind::AnyMethod:
-      return tagBit(TagMethodref) | tagBit(TagInterfaceMethodref);
-    case OperandKind::InterfaceMethod:
-      return tagBit(TagInterfaceMethodref);
-    case OperandKind::Class:
-      return tagBit(TagClass);
-    case OperandKind::InvokeDynamic:
-      return tagBit(TagInvokeDynamic);
-  }
-  return 0;
-}

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "classfile/constant_entry.h"
+
 enum class OperandKind : uint8_t {
   None,
   Loadable,        // ldc, ldc_w: Integer, Float, String, Class, MethodHandle, MethodType, Dynamic
@@ -39,6 +41,29 @@ enum Opcode : uint8_t {
 };
 
 // Tags a pool index of this operand kind may name, as a tag bit mask.
-uint32_t acceptedTags(OperandKind kind);
+inline uint32_t acceptedTags(OperandKind kind) {
+  switch (kind) {
+    case OperandKind::None:
+      return 0;
+    case OperandKind::Loadable:
+      return tagBit(TagInteger) | tagBit(TagFloat) | tagBit(TagString) | tagBit(TagClass) | tagBit(TagMethodHandle) |
+             tagBit(TagMethodType) | tagBit(TagDynamic);
+    case OperandKind::WideLoadable:
+      return tagBit(TagLong) | tagBit(TagDouble) | tagBit(TagDynamic);
+    case OperandKind::Field:
+      return tagBit(TagFieldref);
+    case OperandKind::Method:
+      return tagBit(TagMethodref);
+    case OperandKind::AnyMethod:
+      return tagBit(TagMethodref) | tagBit(TagInterfaceMethodref);
+    case OperandKind::InterfaceMethod:
+      return tagBit(TagInterfaceMethodref);
+    case OperandKind::Class:
+      return tagBit(TagClass);
+    case OperandKind::InvokeDynamic:
+      return tagBit(TagInvokeDynamic);
+  }
+  return 0;
+}
 
 #endif

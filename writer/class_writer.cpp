@@ -95,6 +95,8 @@ void ClassFile::writeAttributes(ClassStream& out, CursorList& list) {
 std::vector<uint8_t> ClassFile::serialize() {
   ClassStream out;
   out.openWrite(fileName());
+  // Room for the class once: it rarely grows beyond its old size.
+  out.written().reserve(static_cast<size_t>(oldSize + oldSize / 8 + 64));
   writeTo(out);
   newSize = static_cast<int64_t>(out.position());
   return std::move(out.written());
