@@ -16,7 +16,7 @@
 # listing would give.
 set -euo pipefail
 source_dir=$(realpath "$1")
-inputs=$2
+inputs=$(realpath -m "$2")
 java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
 rm -rf "$inputs"
 mkdir -p "$inputs/programs"
