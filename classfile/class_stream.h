@@ -19,24 +19,6 @@
 #include <utility>
 #include <vector>
 
-// Leaves resized bytes uninitialised: a buffer about to be filled by read()
-// need not be cleared first.
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  template <typename U>
-  void construct(U* place) noexcept {
-    ::new (static_cast<void*>(place)) U;
-  }
-  template <typename U, typename... Arguments>
-  void construct(U* place, Arguments&&... arguments) {
-    ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
-  }
-};
-
 class ClassStream {
  public:
   // Reads the whole file `fileName`; false when it cannot be opened or read.
@@ -53,7 +35,7 @@ class ClassStream {
   void readBytes(uint8_t* buffer, size_t count);
   // Returns a view of the next `count` bytes and skips them.
   const uint8_t* readView(size_t count);
-  size_t remaining() const { return input.size() - offset; }
+  size_t remaining() const { return inputSize - offset; }
 
   void writeU1(int value) { output.push_back(static_cast<uint8_t>(value)); }
   void writeU2(int value) {
@@ -81,7 +63,14 @@ class ClassStream {
   void need(size_t count);
 
   std::string fileName;
-  std::vector<uint8_t, UninitialisedAllocator<uint8_t>> input;
+  // Makes room for `size` input bytes, keeping the first `keep`; the bytes
+  // are left uninitialised.
+  void reserveInput(size_t size, size_t keep);
+
+  // The input: `inputSize` bytes of a buffer of `inputCapacity`.
+  std::unique_ptr<uint8_t[]> input;
+  size_t inputSize = 0;
+  size_t inputCapacity = 0;
   std::vector<uint8_t> output;
   size_t offset = 0;
   bool writing = false;
