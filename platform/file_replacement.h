@@ -61,6 +61,24 @@ SecondName makeSecondName(const std::string& existing, const std::string& extra)
 // Renames `from` over `to` in one step, replacing `to` if it exists.
 bool replaceFile(const std::string& from, const std::string& to);
 
+enum class Exchange { made, unsupported, failed };
+// Swaps the names of the existing files `from` and `to` in one step, so
+// that `from` then names the file `to` named: a replacement and a second
+// name for the replaced file in one call. `unsupported` when the system or
+// the file system cannot, or `to` does not exist (replaceFile and
+// makeSecondName then serve).
+Exchange exchangeFiles(const std::string& from, const std::string& to);
+
+// Holds back the user's interrupts (onInterrupt) while it exists, so that
+// a step that must not stop halfway runs to its end first.
+class InterruptsHeld {
+ public:
+  InterruptsHeld();
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+  ~InterruptsHeld();
+};
+
 // Puts back on a file restored from its second name what replacing its
 // other name may have taken off it: on Windows the read-only attribute,
 // which all names of a file share and which has to come off for the

@@ -1,6 +1,8 @@
 // File replacement on POSIX: mkstemp beside the target, fchown/fchmod to
-// keep owner and permission bits, link(2) for the second name and rename(2)
-// for the replacement; SIGINT, SIGTERM and SIGHUP run the cleanup.
+// keep owner and permission bits, renameat2(2) with RENAME_EXCHANGE to swap
+// a staged file with its target where Linux and the file system allow it,
+// else link(2) for the second name and rename(2) for the replacement;
+// SIGINT, SIGTERM and SIGHUP run the cleanup.
 #include "platform/file_replacement.h"
 
 #include <fcntl.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -99,6 +102,39 @@ SecondName makeSecondName(const std::string& existing, const std::string& extra)
 }
 
 bool replaceFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+Exchange exchangeFiles(const std::string& from, const std::string& to) {
+#ifdef RENAME_EXCHANGE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) return Exchange::made;
+  // Not on this kernel or file system, or no file to swap with.
+  if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOENT)
+    return Exchange::unsupported;
+  return Exchange::failed;
+#else
+  (void)from;
+  (void)to;
+  return Exchange::unsupported;
+#endif
+}
+
+namespace {
+sigset_t interruptSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signalNumber);
+  return signals;
+}
+}  // namespace
+
+InterruptsHeld::InterruptsHeld() {
+  const sigset_t signals = interruptSignals();
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+}
+
+InterruptsHeld::~InterruptsHeld() {
+  const sigset_t signals = interruptSignals();
+  sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+}
 
 void restoreKeptProperties(const std::string&, const KeptProperties&) {}
 

@@ -148,6 +148,15 @@ bool replaceFile(const std::string& from, const std::string& to) {
   });
 }
 
+// Windows has no call that swaps two names; the second name and the
+// replacement are two steps there.
+Exchange exchangeFiles(const std::string&, const std::string&) { return Exchange::unsupported; }
+
+// Without the swap, a replaced file keeps a second name of its own, which
+// the interrupt's cleanup leaves alone: nothing needs holding back.
+InterruptsHeld::InterruptsHeld() {}
+InterruptsHeld::~InterruptsHeld() {}
+
 void restoreKeptProperties(const std::string& name, const KeptProperties& kept) {
   if (kept.mode != 0) SetFileAttributesW(toWide(name).c_str(), kept.mode);
 }

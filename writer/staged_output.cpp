@@ -14,15 +14,18 @@ struct StagedFile {
 
 std::vector<StagedFile> staged;
 
+// A temporary name is cleared when it holds the only copy of an input.
 void removeTemporaries() {
-  for (const StagedFile& file : staged) removeFile(file.temporary);
+  for (const StagedFile& file : staged)
+    if (!file.temporary.empty()) removeFile(file.temporary);
   staged.clear();
 }
 
 // Runs when the user interrupts the run: only removes files (no allocation,
 // no output), since on POSIX it runs inside a signal handler.
 void removeTemporariesOnInterrupt() {
-  for (const StagedFile& file : staged) removeFile(file.temporary);
+  for (const StagedFile& file : staged)
+    if (!file.temporary.empty()) removeFile(file.temporary);
 }
 
 void installCleanup() {
@@ -48,17 +51,46 @@ void stageOutputFile(const std::string& path, const std::string& fileName, const
 }
 
 void commitStagedFiles() {
-  // Every input is first given a second name, so that if any replacement
-  // fails, the ones made before it can be undone.
+  // Each replaced file keeps a second name until every input is replaced,
+  // so that if any replacement fails, the ones made before it can be
+  // undone. Where the file system can, a staged file and its target swap
+  // names in one call: the old file then lives on under the staged name, and
+  // a rename over an existing file (which may force its data to disk first)
+  // is avoided. Elsewhere each target first gets a second name by a link and
+  // the staged files are then renamed over their targets. While the names
+  // are being swapped, a staged name may hold an old file, which the cleanup
+  // after an interrupt would remove: interrupts wait for the end.
+  InterruptsHeld held;
+  std::vector<bool> swapped(staged.size(), false);
   std::vector<std::string> backups(staged.size());
-  auto undo = [&](size_t replaced) {
-    for (size_t i = 0; i < replaced; ++i)
-      if (!backups[i].empty() && replaceFile(backups[i], staged[i].target))
+  auto undo = [&](const std::vector<bool>& replaced) {
+    for (size_t i = 0; i < staged.size(); ++i) {
+      if (!replaced[i]) continue;
+      if (swapped[i]) {
+        // Kept where swapping back fails: it is the only copy of the input.
+        if (exchangeFiles(staged[i].temporary, staged[i].target) != Exchange::made) staged[i].temporary.clear();
+      } else if (!backups[i].empty() && replaceFile(backups[i], staged[i].target)) {
         restoreKeptProperties(staged[i].target, staged[i].kept);
+      }
+    }
     for (const std::string& backup : backups)
       if (!backup.empty()) removeFile(backup);
   };
+  std::vector<bool> replaced(staged.size(), false);
   for (size_t i = 0; i < staged.size(); ++i) {
+    switch (exchangeFiles(staged[i].temporary, staged[i].target)) {
+      case Exchange::made:
+        swapped[i] = replaced[i] = true;
+        break;
+      case Exchange::unsupported:
+        break;
+      case Exchange::failed:
+        undo(replaced);
+        fatal("Cannot write file " + staged[i].path);
+    }
+  }
+  for (size_t i = 0; i < staged.size(); ++i) {
+    if (swapped[i]) continue;
     std::string backup = staged[i].temporary;
     backup.replace(backup.rfind(".tmp-"), 5, ".old-");
     switch (makeSecondName(staged[i].target, backup)) {
@@ -68,16 +100,22 @@ void commitStagedFiles() {
       case SecondName::noSuchFile:
         break;
       case SecondName::failed:
-        undo(0);
+        undo(replaced);
         fatal("Cannot write file " + staged[i].path);
     }
   }
   for (size_t i = 0; i < staged.size(); ++i) {
+    if (swapped[i]) continue;
     if (!replaceFile(staged[i].temporary, staged[i].target)) {
-      undo(i);
+      undo(replaced);
       fatal("Cannot write file " + staged[i].path);
     }
+    replaced[i] = true;
   }
+  // The old files: under the staged names where swapped, else under their
+  // second names.
+  for (size_t i = 0; i < staged.size(); ++i)
+    if (swapped[i]) removeFile(staged[i].temporary);
   for (const std::string& backup : backups)
     if (!backup.empty()) removeFile(backup);
   staged.clear();

@@ -4,7 +4,8 @@
 //
 //   PARVELA_FAULT_WRITE=N    every write() to the Nth file made by mkstemp
 //                            fails with ENOSPC
-//   PARVELA_FAULT_RENAME=N   the Nth rename() fails with EIO
+//   PARVELA_FAULT_RENAME=N   the Nth rename() or renameat2() (which swaps a
+//                            staged file with its target) fails with EIO
 //   PARVELA_FAULT_VANISH=F   a file whose last path component is F is
 //                            unlinked right before it is opened (open,
 //                            open64 and their checked variants, fopen), as if
@@ -89,6 +90,16 @@ int rename(const char* from, const char* to) {
     return -1;
   }
   return next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned int flags) {
+  if (++renamesMade == setting("PARVELA_FAULT_RENAME")) {
+    std::fprintf(stderr, "fault: renaming %s to %s fails\n", baseName(from), baseName(to));
+    errno = EIO;
+    return -1;
+  }
+  return next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(fromDirectory, from, toDirectory,
+                                                                                     to, flags);
 }
 
 // open and open64 take a mode only when they may create a file.
