@@ -150,8 +150,6 @@ class ClassFile : public ListElement {
   // The class in the class-file format, with the pool renumbered; sets
   // newSize. The one serialization, for files and for memory alike.
   std::vector<uint8_t> serialize();
-  // Stages the serialized class over its file and lists it.
-  void write(const Listing& listing);
   void writeTo(ClassStream& out);
   void writeMembers(ClassStream& out, CursorList& list);
   void writeAttributes(ClassStream& out, CursorList& list);

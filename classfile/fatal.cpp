@@ -6,7 +6,10 @@
 namespace {
 FatalHook fatalHook = nullptr;
 FatalCleanup fatalCleanup = nullptr;
+FatalPrelude fatalPrelude = nullptr;
 }
+
+void setFatalPrelude(FatalPrelude prelude) { fatalPrelude = prelude; }
 
 void setFatalHook(FatalHook hook) { fatalHook = hook; }
 
@@ -25,6 +28,14 @@ void fatal(const std::string& message) {
   if (fatalHook) {
     fatalHook(message);
     std::abort();  // a hook that returns breaks the contract
+  }
+  if (fatalPrelude) {
+    FatalPrelude prelude = fatalPrelude;
+    fatalPrelude = nullptr;
+    std::string said = message;
+    prelude(said);
+    std::printf("Error: %s\n", said.c_str());
+    exitWithFailure();
   }
   std::printf("Error: %s\n", message.c_str());
   exitWithFailure();

@@ -26,4 +26,10 @@ void setFatalHook(FatalHook hook);
 using FatalCleanup = void (*)();
 void setFatalCleanup(FatalCleanup cleanup);
 
+// Runs first in fatal, once, and may replace the message: the writer's
+// thread uses it to finish what it owes the console, whose own error then
+// comes first if it had one. Pass nullptr to remove it.
+using FatalPrelude = void (*)(std::string& message);
+void setFatalPrelude(FatalPrelude prelude);
+
 #endif

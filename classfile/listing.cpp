@@ -1,5 +1,6 @@
 #include "classfile/listing.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "classfile/constant_entry.h"
@@ -14,26 +15,47 @@ int reductionPercent(int64_t newSize, int64_t oldSize) {
   return static_cast<int>(100 + (-(100 * newSize)) / oldSize);
 }
 
+void Listing::out(const char* format, ...) const {
+  va_list arguments;
+  va_start(arguments, format);
+  if (sink == nullptr) {
+    std::vprintf(format, arguments);
+  } else {
+    // The same formatting as printing, into the text.
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    if (length > 0) {
+      const size_t start = sink->size();
+      sink->resize(start + static_cast<size_t>(length) + 1);
+      std::vsnprintf(sink->data() + start, static_cast<size_t>(length) + 1, format, again);
+      sink->resize(start + static_cast<size_t>(length));
+    }
+    va_end(again);
+  }
+  va_end(arguments);
+}
+
 void Listing::unusedMember(std::string_view className, std::string_view name) const {
   if (level == 0) return;
-  std::printf("%.*s.%.*s unused\n", width(className), className.data(), width(name), name.data());
+  out("%.*s.%.*s unused\n", width(className), className.data(), width(name), name.data());
 }
 
 void Listing::removedConstant(const ConstantEntry& entry) const {
   if (level != 2) return;
-  std::printf("Removed ");
+  out("Removed ");
   printConstant(entry);
-  std::printf("\n");
+  out("\n");
 }
 
 void Listing::renamedMember(const std::string& path, std::string_view before, std::string_view after) const {
   if (level < 1) return;
-  std::printf("Renamed %s %.*s to %.*s\n", path.c_str(), width(before), before.data(), width(after), after.data());
+  out("Renamed %s %.*s to %.*s\n", path.c_str(), width(before), before.data(), width(after), after.data());
 }
 
 void Listing::writtenFile(const std::string& path, int64_t oldSize, int64_t newSize) const {
   if (level < 1) return;
-  std::printf("%s\t%lld -> %lld bytes\t%d%% reduction\n", path.c_str(), static_cast<long long>(oldSize),
+  out("%s\t%lld -> %lld bytes\t%d%% reduction\n", path.c_str(), static_cast<long long>(oldSize),
               static_cast<long long>(newSize), reductionPercent(newSize, oldSize));
 }
 
@@ -42,17 +64,17 @@ void Listing::writtenFile(const std::string& path, int64_t oldSize, int64_t newS
 void Listing::printConstant(const ConstantEntry& entry) const {
   const ConstantEntry* current = &entry;
   for (;;) {
-    if (level == 2) std::printf("[%d] ", current->tag);
+    if (level == 2) out("[%d] ", current->tag);
     switch (current->tag) {
       case TagUtf8:
       case TagRawText:
-        std::printf("%.*s", width(current->text()), current->text().data());
+        out("%.*s", width(current->text()), current->text().data());
         return;
       case TagInteger:
       case TagFloat:
       case TagLong:
       case TagDouble:
-        std::printf("<literal>");
+        out("<literal>");
         return;
       case TagClass:
       case TagString:
@@ -67,12 +89,12 @@ void Listing::printConstant(const ConstantEntry& entry) const {
       case TagInterfaceMethodref:
       case TagNameAndType:
         printConstant(*current->first());
-        std::printf(".");
+        out(".");
         current = current->second();
         break;
       case TagDynamic:
       case TagInvokeDynamic:
-        std::printf("%d:", current->rawOperand());
+        out("%d:", current->rawOperand());
         current = current->second();
         break;
       default:

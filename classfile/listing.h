@@ -28,10 +28,20 @@ class Listing {
   // "<path>\t<old> -> <new> bytes\t<percent>% reduction"
   void writtenFile(const std::string& path, int64_t oldSize, int64_t newSize) const;
 
+  // From now on the lines are appended to `text`, byte for byte as they
+  // would be printed, instead of being printed; null prints them again.
+  // The writer's thread prints them later, in order (writer/staging_worker.h).
+  void captureInto(std::string* text) { sink = text; }
+
  private:
   void printConstant(const ConstantEntry& entry) const;
+#if defined(__GNUC__)
+  __attribute__((format(printf, 2, 3)))
+#endif
+  void out(const char* format, ...) const;
 
   int level;
+  std::string* sink = nullptr;
 };
 
 // 100 minus the truncated quotient of 100 x newSize by oldSize.

@@ -16,6 +16,7 @@
 #include "rename/name_generator.h"
 #include "shrink/superclass_chain.h"
 #include "writer/staged_output.h"
+#include "writer/staging_worker.h"
 
 namespace {
 
@@ -37,8 +38,16 @@ bool isOption(const char* argument, const char* option) { return strcasecmp(argu
 
 }  // namespace
 
+namespace {
+void countWritten(const ClassFile& c) {
+  ++processedCount;
+  totalOldSize += c.oldSize;
+  totalNewSize += c.newSize;
+}
+}  // namespace
+
 void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
-  const Listing listing(listingLevel);
+  Listing listing(listingLevel);
   checkSuperclassChains(classes);
   // Every keep reason is recorded before the first member is removed, so a
   // reason found in a later class protects members of earlier ones too.
@@ -54,17 +63,37 @@ void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
   while (ClassFile* c = nextOf<ClassFile>(classes)) c->renameMembers(listing);
 
   classes.rewind();
-  while (ClassFile* c = nextOf<ClassFile>(classes)) {
-    c->fixReferences(listing);
-    if (inMemory)
+  if (inMemory) {
+    while (ClassFile* c = nextOf<ClassFile>(classes)) {
+      c->fixReferences(listing);
       inMemory->push_back(c->serialize());
-    else
-      c->write(listing);
-    ++processedCount;
-    totalOldSize += c->oldSize;
-    totalNewSize += c->newSize;
+      countWritten(*c);
+    }
+    return;
   }
-  if (!inMemory) commitStagedFiles();
+
+  // The files are staged on a second thread (writer/staging_worker.h); the
+  // listing lines of each class travel with it, so the console reads as if
+  // one thread did all.
+  prepareStaging(static_cast<size_t>(classes.count));
+  {
+    std::string pending;
+    StagingWorker worker(&pending);
+    listing.captureInto(&pending);
+    while (ClassFile* c = nextOf<ClassFile>(classes)) {
+      c->fixReferences(listing);
+      StagingJob job{c->path, c->fileName(), c->serialize(), std::move(pending), {}};
+      pending.clear();
+      listing.captureInto(&job.textAfter);
+      listing.writtenFile(c->path, c->oldSize, c->newSize);
+      listing.captureInto(&pending);
+      worker.submit(std::move(job));
+      countWritten(*c);
+    }
+    worker.finish();
+    listing.captureInto(nullptr);
+  }
+  commitStagedFiles();
 }
 
 void resetRunState() {

@@ -69,8 +69,9 @@ enum class Exchange { made, unsupported, failed };
 // makeSecondName then serve).
 Exchange exchangeFiles(const std::string& from, const std::string& to);
 
-// Holds back the user's interrupts (onInterrupt) while it exists, so that
-// a step that must not stop halfway runs to its end first.
+// Holds back the user's interrupts (onInterrupt) from the thread that makes
+// it while it exists, so that a step that must not stop halfway runs to its
+// end first (and so that a helper thread never runs the cleanup).
 class InterruptsHeld {
  public:
   InterruptsHeld();

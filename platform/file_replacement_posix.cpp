@@ -6,6 +6,7 @@
 #include "platform/file_replacement.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,12 +129,12 @@ sigset_t interruptSignals() {
 
 InterruptsHeld::InterruptsHeld() {
   const sigset_t signals = interruptSignals();
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 InterruptsHeld::~InterruptsHeld() {
   const sigset_t signals = interruptSignals();
-  sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 void restoreKeptProperties(const std::string&, const KeptProperties&) {}

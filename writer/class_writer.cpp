@@ -101,8 +101,3 @@ std::vector<uint8_t> ClassFile::serialize() {
   newSize = static_cast<int64_t>(out.position());
   return std::move(out.written());
 }
-
-void ClassFile::write(const Listing& listing) {
-  stageOutputFile(path, fileName(), serialize());
-  listing.writtenFile(path, oldSize, newSize);
-}

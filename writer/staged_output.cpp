@@ -38,16 +38,22 @@ void installCleanup() {
 
 }  // namespace
 
-void stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes) {
+void prepareStaging(size_t files) {
+  installCleanup();
+  staged.reserve(staged.size() + files);
+}
+
+std::string stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes) {
   installCleanup();
   const ReplacementTarget target = findReplacementTarget(fileName);
   // A file the user may not write is not replaced behind their back.
-  if (!target.mayReplace) fatal("Cannot write file " + path);
+  if (!target.mayReplace) return "Cannot write file " + path;
 
   TemporaryFile temporary;
-  if (!temporary.create(target.name)) fatal("Cannot write file " + path);
+  if (!temporary.create(target.name)) return "Cannot write file " + path;
   staged.push_back({temporary.name(), target.name, path, target.kept});
-  if (!temporary.writeAndClose(bytes, target)) fatal("File write error: " + fileName);
+  if (!temporary.writeAndClose(bytes, target)) return "File write error: " + fileName;
+  return "";
 }
 
 void commitStagedFiles() {

@@ -9,13 +9,20 @@
 #ifndef PARVELA_WRITER_STAGED_OUTPUT_H
 #define PARVELA_WRITER_STAGED_OUTPUT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Writes bytes to a temporary file for `fileName`. `path` (without suffix)
-// names the class in the "Cannot write file" error.
-void stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes);
+// Before the first staging of a run that stages about `files` files:
+// installs the cleanup that removes staged files when the run fails or is
+// interrupted, and makes room to list them all, so that the list never
+// moves while a second thread stages (the interrupt's cleanup reads it).
+void prepareStaging(size_t files);
+// Writes bytes to a temporary file for `fileName`. Returns "" or the error
+// to stop the run with: "Cannot write file <path>" (`path` is without the
+// suffix) or "File write error: <fileName>".
+std::string stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes);
 // Renames every staged file over its target. Until then, a fatal error
 // removes every staged temporary file.
 void commitStagedFiles();

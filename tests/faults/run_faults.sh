@@ -10,6 +10,10 @@
 #                     Shows that the other cases would notice a write.
 #   write_fails       writing the third staged class fails (ENOSPC):
 #                     "Error: File write error: <that class file>".
+#   write_fails_listed  the same with "-l": the file lines of the classes
+#                     staged before it, in order, then the error as the
+#                     last line (staging runs on a second thread, the
+#                     console must not show it).
 #   rename_fails      replacing the third input by its staged file fails:
 #                     "Error: Cannot write file <path>", and the inputs
 #                     replaced before it are put back.
@@ -57,13 +61,15 @@ snapshot() {
     (cd "$tree" && find . -print | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
 }
 
-# run <environment assignment>...: runs "parvela ." in the tree with the
-# library preloaded; sets status, and leaves stdout, stderr in files.
+# run <environment assignment>...: runs "parvela <options> ." in the tree
+# with the library preloaded; sets status, and leaves stdout, stderr in
+# files.
+options=()
 run() {
     # A sanitizer runtime wants to be loaded first; the library does not use it.
     (cd "$tree" && env "$@" LD_PRELOAD="$library" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        timeout 30 "$tool" .) > "$work/stdout" 2> "$work/stderr"
+        timeout 30 "$tool" "${options[@]}" .) > "$work/stdout" 2> "$work/stderr"
     status=$?
     echo "== $case_name: parvela exited with status $status"
     cat "$work/stdout"
@@ -134,6 +140,17 @@ case $case_name in
         run PARVELA_FAULT_WRITE=3
         victim=$(faulted_class) || die "the write fault did not fire: the third class was never staged with mkstemp"
         expect_refusal "Error: File write error: $victim"
+        ;;
+    write_fails_listed)
+        options=(-l)
+        snapshot > "$work/before"
+        run PARVELA_FAULT_WRITE=3
+        victim=$(faulted_class) || die "the write fault did not fire: the third class was never staged with mkstemp"
+        expect_refusal "Error: File write error: $victim"
+        [[ $(tail -n 1 "$work/stdout") == "Error: File write error: $victim" ]] || fail "the error is not the last line"
+        # Classes are found in name order: C1 and C2 were staged before C3.
+        written=$(grep -P '\t\d+ -> \d+ bytes\t' "$work/stdout" | cut -f1 | tr '\n' ' ')
+        [[ $written == "C1 C2 " ]] || fail "file lines for '$written', expected 'C1 C2 '"
         ;;
     rename_fails)
         snapshot > "$work/before"
