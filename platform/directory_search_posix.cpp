@@ -1,5 +1,6 @@
 // The system part of the directory search on POSIX: readdir for wildcard
-// patterns, lstat/stat for the type of each entry.
+// patterns, the type readdir reports where the file system gives one (a
+// tree of class files holds tens of thousands of entries), else lstat/stat.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -59,7 +60,16 @@ bool listMatches(const std::string& pattern, std::vector<DirectoryEntry>& found)
     DirectoryEntry entry;
     entry.name = raw->d_name;
     if (!matchesWildcard(last, entry.name)) continue;
+#ifdef DT_DIR
+    if (raw->d_type == DT_REG || raw->d_type == DT_DIR) {
+      entry.isDirectory = raw->d_type == DT_DIR;
+      entry.isSymbolicLink = false;
+    } else {
+      describe(prefix + entry.name, entry);
+    }
+#else
     describe(prefix + entry.name, entry);
+#endif
     found.push_back(std::move(entry));
   }
   closedir(directory);
