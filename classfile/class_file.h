@@ -85,6 +85,8 @@ class ClassFile : public ListElement {
   // --- reading -------------------------------------------------------------
   // Reads path + suffix; false when the file cannot be opened.
   bool read(const std::string& path, const std::string& suffix = ".class");
+  // Reads path + suffix from its bytes, already read by ClassStream::readWhole.
+  void read(const std::string& path, const std::string& suffix, std::unique_ptr<uint8_t[]> bytes, size_t size);
   // Reads from bytes in memory; `path` names the class in messages.
   void readFrom(std::vector<uint8_t> bytes, const std::string& path);
   void readConstantPool();

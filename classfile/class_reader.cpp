@@ -41,6 +41,14 @@ bool ClassFile::read(const std::string& classPath, const std::string& classSuffi
   return true;
 }
 
+void ClassFile::read(const std::string& classPath, const std::string& classSuffix, std::unique_ptr<uint8_t[]> bytes,
+                     size_t size) {
+  path = classPath;
+  suffix = classSuffix;
+  stream.openRead(std::move(bytes), size, fileName());
+  readClassBody();
+}
+
 void ClassFile::readFrom(std::vector<uint8_t> bytes, const std::string& classPath) {
   path = classPath;
   stream.openMemory(std::move(bytes), fileName());

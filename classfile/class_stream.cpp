@@ -33,6 +33,10 @@ bool ClassStream::openRead(const std::string& name) {
   writing = false;
   offset = 0;
   inputSize = 0;
+  return fill(name);
+}
+
+bool ClassStream::fill(const std::string& name) {
   // Only a regular file is read, and opening one never waits (see
   // platform/input_file.h).
   InputFile file;
@@ -46,6 +50,23 @@ bool ClassStream::openRead(const std::string& name) {
     if (got <= 0) return got == 0;
     inputSize += static_cast<size_t>(got);
   }
+}
+
+bool ClassStream::readWhole(const std::string& name, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
+  ClassStream stream;
+  const bool read = stream.fill(name);
+  bytes = std::move(stream.input);
+  size = stream.inputSize;
+  return read;
+}
+
+void ClassStream::openRead(std::unique_ptr<uint8_t[]> bytes, size_t size, const std::string& name) {
+  fileName = name;
+  writing = false;
+  offset = 0;
+  input = std::move(bytes);
+  inputSize = size;
+  inputCapacity = size;
 }
 
 void ClassStream::openMemory(std::vector<uint8_t> bytes, const std::string& name) {

@@ -25,6 +25,11 @@ class ClassStream {
   bool openRead(const std::string& fileName);
   // Reads from bytes already in memory (tests, the fuzz target).
   void openMemory(std::vector<uint8_t> bytes, const std::string& fileName);
+  // Reads from the bytes of a file read by readWhole (on another thread).
+  void openRead(std::unique_ptr<uint8_t[]> bytes, size_t size, const std::string& fileName);
+  // Reads the whole file `fileName` into `bytes`, sized to fit; false when
+  // it cannot be opened or read (as openRead).
+  static bool readWhole(const std::string& fileName, std::unique_ptr<uint8_t[]>& bytes, size_t& size);
   // Starts an empty output buffer.
   void openWrite(const std::string& fileName);
   void close();
@@ -63,6 +68,8 @@ class ClassStream {
   void need(size_t count);
 
   std::string fileName;
+  // Reads the file into the input buffer.
+  bool fill(const std::string& fileName);
   // Makes room for `size` input bytes, keeping the first `keep`; the bytes
   // are left uninitialised.
   void reserveInput(size_t size, size_t keep);

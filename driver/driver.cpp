@@ -12,6 +12,7 @@
 #include "classfile/fatal.h"
 #include "classfile/listing.h"
 #include "driver/globals.h"
+#include "driver/read_ahead.h"
 #include "driver/registry.h"
 #include "rename/name_generator.h"
 #include "shrink/superclass_chain.h"
@@ -140,6 +141,12 @@ int runParvela(int argc, char** argv) {
   // it, which are read (and lose what is not kept) as their path is met.
   for (int i = 1; i < argc; ++i)
     if (isOption(argv[i], "-s")) stripReflection = true;
+  // The class files are read on a second thread while this one parses.
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] != '-') paths.push_back(argv[i]);
+  auto readAhead = std::make_unique<ReadAhead>(std::move(paths));
+  setReadAhead(readAhead.get());
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (isOption(argument, "-d")) {
@@ -162,6 +169,8 @@ int runParvela(int argc, char** argv) {
     }
   }
 
+  setReadAhead(nullptr);
+  readAhead.reset();
   runPasses();
 
   if (totalOldSize != 0)

@@ -9,6 +9,7 @@
 #include "classfile/name_table.h"
 #include "classfile/fatal.h"
 #include "driver/globals.h"
+#include "driver/read_ahead.h"
 #include "platform/directory_search.h"
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 // Registered classes by name. The keys are name-table texts, which stay in
 // place for the whole run.
 std::unordered_map<std::string_view, ClassFile*> classesByName;
+
+ReadAhead* readAhead = nullptr;
 
 bool endsWithClassSuffix(const std::string& name) {
   static const char suffix[] = ".class";
@@ -28,8 +31,9 @@ bool endsWithClassSuffix(const std::string& name) {
   return true;
 }
 
-// Returns the number of class files loaded plus subdirectories descended into.
-int scan(const std::string& argument) {
+}  // namespace
+
+int forEachClassFile(const std::string& argument, const ClassFileFound& found, const NothingFound& empty) {
   const std::string pattern = argument == "." ? "*.*" : argument;
   DirectorySearch search;
   if (!search.start(pattern) && !search.start(pattern + ".class")) return 0;
@@ -45,10 +49,10 @@ int scan(const std::string& argument) {
       // lead back into the tree or out of it.
       if (entry.isSymbolicLink && full != argument) continue;
       const std::string subPattern = full + pathSeparator() + "*.*";
-      if (scan(subPattern) == 0) std::printf("No class file found in %s\n", subPattern.c_str());
+      if (forEachClassFile(subPattern, found, empty) == 0) empty(subPattern);
       ++count;
     } else if (!entry.isDirectory && endsWithClassSuffix(entry.name)) {
-      loadClass(full.substr(0, full.size() - 6), full.substr(full.size() - 6));
+      found(full.substr(0, full.size() - 6), full.substr(full.size() - 6));
       ++count;
     }
   } while (search.next());
@@ -56,19 +60,33 @@ int scan(const std::string& argument) {
   return count;
 }
 
-}  // namespace
-
-void scanPath(const std::string& argument) {
+std::string trimmedPath(const std::string& argument) {
   // "dir/" names the directory "dir" (but "c:\\" stays the root of drive c:).
   std::string trimmed = argument;
   while (trimmed.size() > 1 && isPathSeparator(trimmed.back()) && trimmed[trimmed.size() - 2] != ':')
     trimmed.pop_back();
-  if (scan(trimmed) == 0) std::printf("No class file found in %s\n", argument.c_str());
+  return trimmed;
 }
+
+void scanPath(const std::string& argument) {
+  const std::string trimmed = trimmedPath(argument);
+  auto warn = [](const std::string& pattern) { std::printf("No class file found in %s\n", pattern.c_str()); };
+  if (forEachClassFile(trimmed, loadClass, warn) == 0) warn(argument);
+}
+
+void setReadAhead(ReadAhead* ahead) { readAhead = ahead; }
 
 void loadClass(const std::string& path, const std::string& suffix) {
   auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
-  if (!loaded->read(path, suffix)) {
+  bool readable = false;
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+  if (readAhead != nullptr && readAhead->take(path + suffix, readable, bytes, size)) {
+    if (readable) loaded->read(path, suffix, std::move(bytes), size);
+  } else {
+    readable = loaded->read(path, suffix);
+  }
+  if (!readable) {
     std::printf("Could not read %s\n", path.c_str());
     exitWithFailure();
   }

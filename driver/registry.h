@@ -3,6 +3,7 @@
 #ifndef PARVELA_DRIVER_REGISTRY_H
 #define PARVELA_DRIVER_REGISTRY_H
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,20 @@ void scanPath(const std::string& argument);
 // Reads the class file path + suffix and enters it in the registry, where it
 // replaces an earlier class of the same name.
 void loadClass(const std::string& path, const std::string& suffix = ".class");
+
+// Calls `found(path, suffix)` for every class file the argument leads to,
+// in the order scanPath loads them, and `empty(pattern)` for every
+// directory searched in vain. Returns the number of class files and
+// subdirectories met.
+using ClassFileFound = std::function<void(const std::string& path, const std::string& suffix)>;
+using NothingFound = std::function<void(const std::string& pattern)>;
+int forEachClassFile(const std::string& argument, const ClassFileFound& found, const NothingFound& empty);
+// The argument as scanPath walks it: "dir/" names the directory "dir".
+std::string trimmedPath(const std::string& argument);
+
+class ReadAhead;
+// While set, loadClass takes the bytes this reads ahead.
+void setReadAhead(ReadAhead* readAhead);
 
 // Enters a class that has been read into the registry, where it replaces an
 // earlier class of the same name. A module descriptor is not entered.

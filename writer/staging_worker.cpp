@@ -1,6 +1,7 @@
 #include "writer/staging_worker.h"
 
 #include <cstdio>
+#include <system_error>
 
 #include "classfile/fatal.h"
 #include "platform/file_replacement.h"
@@ -24,7 +25,12 @@ void print(const std::string& text) {
 StagingWorker::StagingWorker(const std::string* pending) : pending(pending) {
   active = this;
   setFatalPrelude(&StagingWorker::beforeFatal);
-  thread = std::thread([this] { run(); });
+  try {
+    thread = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    // No second thread to be had (a tight memory limit): staging happens
+    // as each job is handed over.
+  }
 }
 
 StagingWorker::~StagingWorker() {
@@ -78,6 +84,7 @@ void StagingWorker::run() {
 }
 
 std::string StagingWorker::drain() {
+  if (!thread.joinable()) return "";
   std::unique_lock<std::mutex> lock(mutex);
   draining = true;
   waiting = true;
@@ -90,6 +97,13 @@ std::string StagingWorker::drain() {
 }
 
 void StagingWorker::submit(StagingJob job) {
+  if (!thread.joinable()) {
+    const std::string failure = stageOutputFile(job.path, job.fileName, job.bytes);
+    print(job.textBefore);
+    if (!failure.empty()) fatal(failure);
+    print(job.textAfter);
+    return;
+  }
   std::string failure;
   {
     std::unique_lock<std::mutex> lock(mutex);
