@@ -20,6 +20,7 @@
 #define PARVELA_CLASSFILE_CONSTANT_ENTRY_H
 
 #include <cstdint>
+#include <type_traits>
 #include <string_view>
 
 #include "classfile/constant_store.h"
@@ -159,9 +160,11 @@ class ConstantEntry {
 };
 
 static_assert(sizeof(ConstantEntry) == 16, "a run holds millions of entries");
+// The constant store hands out zeroed memory as empty entries.
+static_assert(std::is_trivially_copyable_v<ConstantEntry> && std::is_trivially_destructible_v<ConstantEntry>);
 
 inline ConstantEntry* ConstantStore::entry(uint32_t number) const {
-  return &chunks[number >> chunkBits][number & (chunkSize - 1)];
+  return chunks[number >> chunkBits].get() + (number & (chunkSize - 1));
 }
 
 inline bool isMemberRef(int tag) { return tag == TagFieldref || tag == TagMethodref || tag == TagInterfaceMethodref; }

@@ -1,6 +1,7 @@
 #include "classfile/constant_store.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "classfile/constant_entry.h"
@@ -20,13 +21,20 @@ uint32_t ConstantStore::allocate(size_t count) {
     // less memory, so that a run over a few classes stays small.
     capacity = chunks.empty() ? firstCapacity : std::min(capacity * 2, chunkSize);
     if (capacity < count) capacity = count;
-    chunks.push_back(std::make_unique<ConstantEntry[]>(capacity));
+    void* memory = std::calloc(capacity, sizeof(ConstantEntry));
+    if (memory == nullptr) {
+      if (std::new_handler handler = std::get_new_handler()) handler();
+      throw std::bad_alloc();
+    }
+    chunks.emplace_back(static_cast<ConstantEntry*>(memory));
     used = 0;
   }
   const size_t first = ((chunks.size() - 1) << chunkBits) + used;
   used += count;
   return static_cast<uint32_t>(first);
 }
+
+void ConstantStore::Free::operator()(ConstantEntry* entries) const { std::free(entries); }
 
 void ConstantStore::reset() {
   chunks.clear();

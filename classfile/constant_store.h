@@ -42,7 +42,12 @@ class ConstantStore {
  private:
   static constexpr size_t firstCapacity = 1024;
 
-  std::vector<std::unique_ptr<ConstantEntry[]>> chunks;
+  struct Free {
+    void operator()(ConstantEntry* entries) const;
+  };
+  // Zeroed memory, as the system hands it out: an entry that is all zero
+  // bytes is an empty one, so the chunk need not be written before use.
+  std::vector<std::unique_ptr<ConstantEntry, Free>> chunks;
   // Entries the last chunk has room for, and those of them used.
   size_t capacity = 0;
   size_t used = 0;

@@ -8,7 +8,7 @@
 
 namespace {
 // Bytes read but not yet taken, at most; loading keeps pace with reading.
-constexpr size_t aheadLimit = 2 * 1024 * 1024;
+constexpr size_t aheadLimit = 1024 * 1024;
 }  // namespace
 
 ReadAhead::ReadAhead(std::vector<std::string> paths) {
