@@ -9,14 +9,15 @@
 namespace {
 // Bytes read but not yet taken, at most; loading keeps pace with reading.
 constexpr size_t aheadLimit = 1024 * 1024;
+// Thrown inside the walk to leave it when the run no longer wants it.
+struct Stop {};
 }  // namespace
 
 ReadAhead::ReadAhead(std::vector<std::string> paths) {
   try {
     thread = std::thread([this, paths = std::move(paths)] { run(paths); });
   } catch (const std::system_error&) {
-    // No second thread to be had (a tight memory limit): loading reads.
-    done = true;
+    // No second thread to be had (a tight memory limit): loading walks.
   }
 }
 
@@ -29,51 +30,51 @@ ReadAhead::~ReadAhead() {
   if (thread.joinable()) thread.join();
 }
 
+void ReadAhead::hand(WalkStep step) {
+  std::unique_lock<std::mutex> lock(mutex);
+  changed.wait(lock, [&] { return queuedBytes < aheadLimit || stopping; });
+  if (stopping) throw Stop();
+  const bool wasEmpty = steps.empty();
+  queuedBytes += step.size;
+  steps.push_back(std::move(step));
+  if (wasEmpty) changed.notify_all();
+}
+
 void ReadAhead::run(const std::vector<std::string>& paths) {
   // Interrupts are the first thread's to handle.
   InterruptsHeld held;
-  struct Stop {};
   try {
-    for (const std::string& path : paths)
-      forEachClassFile(
+    for (const std::string& path : paths) {
+      WalkStep done;
+      done.count = forEachClassFile(
           trimmedPath(path),
           [&](const std::string& classPath, const std::string& suffix) {
-            File file;
-            file.name = classPath + suffix;
-            file.readable = ClassStream::readWhole(file.name, file.bytes, file.size);
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return queuedBytes < aheadLimit || stopping || abandoned; });
-            if (stopping || abandoned) throw Stop();
-            const bool wasEmpty = files.empty();
-            queuedBytes += file.size;
-            files.push_back(std::move(file));
-            if (wasEmpty) changed.notify_all();
+            WalkStep step;
+            step.kind = WalkStep::Kind::classFile;
+            step.path = classPath;
+            step.suffix = suffix;
+            step.readable = ClassStream::readWhole(classPath + suffix, step.bytes, step.size);
+            hand(std::move(step));
           },
-          [](const std::string&) {});
+          [&](const std::string& pattern) {
+            WalkStep step;
+            step.kind = WalkStep::Kind::nothingFound;
+            step.path = pattern;
+            hand(std::move(step));
+          });
+      hand(std::move(done));
+    }
   } catch (const Stop&) {
   }
-  std::lock_guard<std::mutex> lock(mutex);
-  done = true;
-  changed.notify_all();
 }
 
-bool ReadAhead::take(const std::string& fileName, bool& readable, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
+WalkStep ReadAhead::next() {
   std::unique_lock<std::mutex> lock(mutex);
-  changed.wait(lock, [&] { return !files.empty() || done || abandoned; });
-  if (abandoned || files.empty()) return false;
-  if (files.front().name != fileName) {
-    abandoned = true;
-    files.clear();
-    changed.notify_all();
-    return false;
-  }
-  File file = std::move(files.front());
-  files.pop_front();
+  changed.wait(lock, [&] { return !steps.empty(); });
+  WalkStep step = std::move(steps.front());
+  steps.pop_front();
   const bool wasFull = queuedBytes >= aheadLimit;
-  queuedBytes -= file.size;
+  queuedBytes -= step.size;
   if (wasFull && queuedBytes < aheadLimit) changed.notify_all();
-  readable = file.readable;
-  bytes = std::move(file.bytes);
-  size = file.size;
-  return true;
+  return step;
 }

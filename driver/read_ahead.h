@@ -1,12 +1,14 @@
-// Reading the class files of a run on a second thread, ahead of the first
-// one, which parses them.
+// Walking the path arguments and reading their class files on a second
+// thread, ahead of the first one, which parses them.
 //
-// The second thread walks the same paths in the same order as the loading
-// does (forEachClassFile) and reads each class file whole, keeping up to a
-// few megabytes ahead. Loading takes each file's bytes, or the fact that
-// it could not be read, in its turn, so messages and their order stay as
-// they are. Should the two walks ever disagree (the tree changed between
-// them), or no second thread can be started, loading reads for itself.
+// The second thread is the only walk of the run: it goes through the path
+// arguments in their order exactly as the loading would (forEachClassFile),
+// reads each class file whole and hands over, in order, one step per class
+// file found, per directory searched in vain and per argument finished,
+// keeping up to a megabyte of file bytes ahead. Loading takes the steps in
+// turn, so every message and its place stay what a walk on the first thread
+// would give; and since the tree is listed once, a file that vanishes while
+// the run goes on is either loaded or reported, never half of each.
 #ifndef PARVELA_DRIVER_READ_AHEAD_H
 #define PARVELA_DRIVER_READ_AHEAD_H
 
@@ -20,36 +22,43 @@
 #include <thread>
 #include <vector>
 
+struct WalkStep {
+  enum class Kind {
+    classFile,     // `path` + `suffix` was found; `readable`, `bytes`, `size`
+    nothingFound,  // the directory pattern `path` led to no class file
+    argumentDone,  // the argument is walked; `count` files and directories met
+  };
+  Kind kind = Kind::argumentDone;
+  std::string path;
+  std::string suffix;
+  bool readable = false;
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+  int count = 0;
+};
+
 class ReadAhead {
  public:
-  // Starts reading what the path arguments lead to, in their order.
+  // Starts walking the path arguments, in their order.
   explicit ReadAhead(std::vector<std::string> paths);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
   ~ReadAhead();
 
-  // The next file read, when it is `fileName`: true, with `readable` and,
-  // if so, its bytes. False when the caller must read the file itself.
-  bool take(const std::string& fileName, bool& readable, std::unique_ptr<uint8_t[]>& bytes, size_t& size);
+  // False when no second thread could be started: the caller walks itself.
+  bool walking() const { return thread.joinable(); }
+  // The next step of the walk; waits for it.
+  WalkStep next();
 
  private:
-  struct File {
-    std::string name;
-    bool readable = false;
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;
-  };
-
   void run(const std::vector<std::string>& paths);
+  void hand(WalkStep step);
 
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<File> files;
+  std::deque<WalkStep> steps;
   size_t queuedBytes = 0;
-  bool done = false;
   bool stopping = false;
-  // The walks disagreed: nothing more is taken.
-  bool abandoned = false;
   std::thread thread;
 };
 

@@ -68,29 +68,49 @@ std::string trimmedPath(const std::string& argument) {
   return trimmed;
 }
 
+namespace {
+void warnNothingFound(const std::string& pattern) { std::printf("No class file found in %s\n", pattern.c_str()); }
+
+void enter(std::unique_ptr<ClassFile> loaded, const std::string& path, bool readable) {
+  if (!readable) {
+    std::printf("Could not read %s\n", path.c_str());
+    exitWithFailure();
+  }
+  registerClass(std::move(loaded));
+}
+}  // namespace
+
 void scanPath(const std::string& argument) {
-  const std::string trimmed = trimmedPath(argument);
-  auto warn = [](const std::string& pattern) { std::printf("No class file found in %s\n", pattern.c_str()); };
-  if (forEachClassFile(trimmed, loadClass, warn) == 0) warn(argument);
+  if (readAhead == nullptr || !readAhead->walking()) {
+    if (forEachClassFile(trimmedPath(argument), loadClass, warnNothingFound) == 0) warnNothingFound(argument);
+    return;
+  }
+  // The walk of the second thread, taken step by step.
+  for (;;) {
+    WalkStep step = readAhead->next();
+    switch (step.kind) {
+      case WalkStep::Kind::classFile: {
+        auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
+        if (step.readable) loaded->read(step.path, step.suffix, std::move(step.bytes), step.size);
+        enter(std::move(loaded), step.path, step.readable);
+        break;
+      }
+      case WalkStep::Kind::nothingFound:
+        warnNothingFound(step.path);
+        break;
+      case WalkStep::Kind::argumentDone:
+        if (step.count == 0) warnNothingFound(argument);
+        return;
+    }
+  }
 }
 
 void setReadAhead(ReadAhead* ahead) { readAhead = ahead; }
 
 void loadClass(const std::string& path, const std::string& suffix) {
   auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
-  bool readable = false;
-  std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;
-  if (readAhead != nullptr && readAhead->take(path + suffix, readable, bytes, size)) {
-    if (readable) loaded->read(path, suffix, std::move(bytes), size);
-  } else {
-    readable = loaded->read(path, suffix);
-  }
-  if (!readable) {
-    std::printf("Could not read %s\n", path.c_str());
-    exitWithFailure();
-  }
-  registerClass(std::move(loaded));
+  const bool readable = loaded->read(path, suffix);
+  enter(std::move(loaded), path, readable);
 }
 
 void registerClass(std::unique_ptr<ClassFile> loaded) {

@@ -28,7 +28,8 @@ int forEachClassFile(const std::string& argument, const ClassFileFound& found, c
 std::string trimmedPath(const std::string& argument);
 
 class ReadAhead;
-// While set, loadClass takes the bytes this reads ahead.
+// While set (and walking), scanPath takes its class files and messages from
+// this walk, which must be over the same path arguments in the same order.
 void setReadAhead(ReadAhead* readAhead);
 
 // Enters a class that has been read into the registry, where it replaces an
