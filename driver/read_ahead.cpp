@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "classfile/class_stream.h"
+#include "classfile/fatal.h"
 #include "driver/registry.h"
 #include "platform/file_replacement.h"
 
@@ -11,6 +12,8 @@ namespace {
 constexpr size_t aheadLimit = 1024 * 1024;
 // Thrown inside the walk to leave it when the run no longer wants it.
 struct Stop {};
+
+ReadAhead* active = nullptr;
 }  // namespace
 
 ReadAhead::ReadAhead(std::vector<std::string> paths) {
@@ -18,16 +21,31 @@ ReadAhead::ReadAhead(std::vector<std::string> paths) {
     thread = std::thread([this, paths = std::move(paths)] { run(paths); });
   } catch (const std::system_error&) {
     // No second thread to be had (a tight memory limit): loading walks.
+    return;
   }
+  active = this;
+  setFatalPrelude(&ReadAhead::beforeFatal);
 }
 
 ReadAhead::~ReadAhead() {
+  stop();
+  if (active == this) {
+    setFatalPrelude(nullptr);
+    active = nullptr;
+  }
+}
+
+void ReadAhead::stop() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     stopping = true;
   }
   changed.notify_all();
-  if (thread.joinable()) thread.join();
+  if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
+}
+
+void ReadAhead::beforeFatal(std::string&) {
+  if (active != nullptr) active->stop();
 }
 
 void ReadAhead::hand(WalkStep step) {

@@ -49,10 +49,14 @@ class ReadAhead {
   bool walking() const { return thread.joinable(); }
   // The next step of the walk; waits for it.
   WalkStep next();
+  // Ends the walk and waits for the thread, so that the run can end (it
+  // also happens before a fatal error is printed).
+  void stop();
 
  private:
   void run(const std::vector<std::string>& paths);
   void hand(WalkStep step);
+  static void beforeFatal(std::string& message);
 
   std::mutex mutex;
   std::condition_variable changed;

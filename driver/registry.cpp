@@ -74,6 +74,7 @@ void warnNothingFound(const std::string& pattern) { std::printf("No class file f
 void enter(std::unique_ptr<ClassFile> loaded, const std::string& path, bool readable) {
   if (!readable) {
     std::printf("Could not read %s\n", path.c_str());
+    if (readAhead != nullptr) readAhead->stop();
     exitWithFailure();
   }
   registerClass(std::move(loaded));
