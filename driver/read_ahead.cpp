@@ -50,12 +50,18 @@ void ReadAhead::beforeFatal(std::string&) {
 
 void ReadAhead::hand(WalkStep step) {
   std::unique_lock<std::mutex> lock(mutex);
-  changed.wait(lock, [&] { return queuedBytes < aheadLimit || stopping; });
+  if (queuedBytes >= aheadLimit) {
+    // Once full, reading waits until half the room is free again: a wake-up
+    // for every file taken would cost the first thread a system call each.
+    waitingForRoom = true;
+    changed.wait(lock, [&] { return queuedBytes < aheadLimit / 2 || stopping; });
+    waitingForRoom = false;
+  }
   if (stopping) throw Stop();
   const bool wasEmpty = steps.empty();
   queuedBytes += step.size;
   steps.push_back(std::move(step));
-  if (wasEmpty) changed.notify_all();
+  if (wasEmpty && waitingForStep) changed.notify_all();
 }
 
 void ReadAhead::run(const std::vector<std::string>& paths) {
@@ -88,11 +94,15 @@ void ReadAhead::run(const std::vector<std::string>& paths) {
 
 WalkStep ReadAhead::next() {
   std::unique_lock<std::mutex> lock(mutex);
-  changed.wait(lock, [&] { return !steps.empty(); });
+  if (steps.empty()) {
+    waitingForStep = true;
+    changed.wait(lock, [&] { return !steps.empty(); });
+    waitingForStep = false;
+  }
   WalkStep step = std::move(steps.front());
   steps.pop_front();
-  const bool wasFull = queuedBytes >= aheadLimit;
+  const bool wasAbove = queuedBytes >= aheadLimit / 2;
   queuedBytes -= step.size;
-  if (wasFull && queuedBytes < aheadLimit) changed.notify_all();
+  if (waitingForRoom && wasAbove && queuedBytes < aheadLimit / 2) changed.notify_all();
   return step;
 }

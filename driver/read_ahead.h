@@ -63,6 +63,9 @@ class ReadAhead {
   std::deque<WalkStep> steps;
   size_t queuedBytes = 0;
   bool stopping = false;
+  // Who waits, so that the other side wakes it only then.
+  bool waitingForStep = false;
+  bool waitingForRoom = false;
   std::thread thread;
 };
 
