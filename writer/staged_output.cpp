@@ -1,9 +1,15 @@
 #include "writer/staged_output.h"
 
+#include <system_error>
+#include <thread>
+
 #include "classfile/fatal.h"
 #include "platform/file_replacement.h"
 
 namespace {
+
+// Fewer files than this are not worth starting a thread for.
+constexpr size_t minimumForHelper = 64;
 
 struct StagedFile {
   std::string temporary;
@@ -26,6 +32,28 @@ void removeTemporaries() {
 void removeTemporariesOnInterrupt() {
   for (const StagedFile& file : staged)
     if (!file.temporary.empty()) removeFile(file.temporary);
+}
+
+// Removes the files, half of them on a second thread where one can be had:
+// each removal waits on the file system, and the two halves mostly lie in
+// different directories.
+void removeFiles(const std::vector<const std::string*>& names) {
+  const size_t half = names.size() / 2;
+  auto removeRange = [&names](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) removeFile(*names[i]);
+  };
+  std::thread helper;
+  if (half >= minimumForHelper) {
+    try {
+      helper = std::thread([&] {
+        InterruptsHeld held;
+        removeRange(half, names.size());
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+  removeRange(0, helper.joinable() ? half : names.size());
+  if (helper.joinable()) helper.join();
 }
 
 void installCleanup() {
@@ -120,9 +148,14 @@ void commitStagedFiles() {
   }
   // The old files: under the staged names where swapped, else under their
   // second names.
-  for (size_t i = 0; i < staged.size(); ++i)
-    if (swapped[i]) removeFile(staged[i].temporary);
-  for (const std::string& backup : backups)
-    if (!backup.empty()) removeFile(backup);
+  std::vector<const std::string*> oldFiles;
+  oldFiles.reserve(staged.size());
+  for (size_t i = 0; i < staged.size(); ++i) {
+    if (swapped[i])
+      oldFiles.push_back(&staged[i].temporary);
+    else if (!backups[i].empty())
+      oldFiles.push_back(&backups[i]);
+  }
+  removeFiles(oldFiles);
   staged.clear();
 }
