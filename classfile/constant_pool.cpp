@@ -24,9 +24,46 @@ void ClassFile::badEntry(int index, const char* what) const {
             std::to_string(entry->tag) + ")");
 }
 
+namespace {
+// The Utf8 texts of a pool are looked up in the name table a few texts
+// after they are read: the table is far larger than the caches, and the
+// delay lets the slot each one hashes to arrive meanwhile. The order of the
+// lookups, and so of the records they add, stays that of the pool.
+class DelayedLookups {
+ public:
+  void add(ConstantEntry* entry, std::string_view text) {
+    if (count == delay) {
+      resolve(pending[first]);
+      pending[first] = {entry, text, nameTable.prefetch(text)};
+      first = (first + 1) % delay;
+    } else {
+      pending[(first + count++) % delay] = {entry, text, nameTable.prefetch(text)};
+    }
+  }
+  void finish() {
+    for (; count > 0; --count, first = (first + 1) % delay) resolve(pending[first]);
+    first = 0;
+  }
+
+ private:
+  struct Pending {
+    ConstantEntry* entry;
+    std::string_view text;
+    uint32_t hash;
+  };
+  static void resolve(const Pending& text) { text.entry->setText(nameTable.lookup(text.text, true, text.hash)); }
+
+  static constexpr size_t delay = 8;
+  Pending pending[delay];
+  size_t first = 0;
+  size_t count = 0;
+};
+}  // namespace
+
 void ClassFile::readConstantPool() {
   poolCount = stream.readU2();
   constants.assign(poolCount);
+  DelayedLookups texts;
   for (int i = 1; i < poolCount; ++i) {
     const int tag = stream.readU1();
     ConstantEntry* entry = constants.at(i);
@@ -35,7 +72,7 @@ void ClassFile::readConstantPool() {
       case TagUtf8: {
         const int length = stream.readU2();
         const uint8_t* text = stream.readView(length);
-        entry->setText(nameTable.lookup({reinterpret_cast<const char*>(text), static_cast<size_t>(length)}, true));
+        texts.add(entry, {reinterpret_cast<const char*>(text), static_cast<size_t>(length)});
         break;
       }
       case TagRawText: {
@@ -86,6 +123,7 @@ void ClassFile::readConstantPool() {
         fatal("unknown constant pool type: " + fileName());
     }
   }
+  texts.finish();
   constants.finishReading();
   resolvePool();
 }

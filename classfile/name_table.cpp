@@ -42,12 +42,11 @@ uint32_t NameTable::hash(std::string_view text) {
   return static_cast<uint32_t>(h);
 }
 
-NameRecord* NameTable::lookup(std::string_view text, bool insert) {
+NameRecord* NameTable::lookup(std::string_view text, bool insert, uint32_t h) {
   // At most three quarters full: with the hash in the slot, even a long run
   // of probes stays within a cache line or two and touches no record.
   if (insert && (count + 1) * 4 > slots.size() * 3) grow();
   if (slots.empty()) return nullptr;
-  const uint32_t h = hash(text);
   const size_t mask = slots.size() - 1;
   size_t at = h & mask;
   for (;; at = (at + 1) & mask) {

@@ -63,7 +63,16 @@ class NameTable {
 
   // Returns the record of `text`. When absent and `insert` is set, a record
   // holding a copy of the text is created; otherwise null.
-  NameRecord* lookup(std::string_view text, bool insert);
+  NameRecord* lookup(std::string_view text, bool insert) { return lookup(text, insert, hash(text)); }
+  // The same, for a text whose hash the caller already has: a caller with
+  // many texts in a row hashes each one first (prefetch), and looks it up a
+  // few texts later, when its slot has had time to come in from memory.
+  NameRecord* lookup(std::string_view text, bool insert, uint32_t textHash);
+  uint32_t prefetch(std::string_view text) const {
+    const uint32_t textHash = hash(text);
+    if (!slots.empty()) __builtin_prefetch(&slots[textHash & (slots.size() - 1)]);
+    return textHash;
+  }
   // Forgets every record (used between in-process runs).
   void reset();
   size_t size() const { return count; }
