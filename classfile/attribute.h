@@ -9,6 +9,7 @@
 #ifndef PARVELA_CLASSFILE_ATTRIBUTE_H
 #define PARVELA_CLASSFILE_ATTRIBUTE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "classfile/cursor_list.h"
@@ -48,6 +49,10 @@ class Attribute : public ListElement {
   uint8_t* body = nullptr;
   uint32_t length = 0;
   AttributeKind kind = AttributeKind::Code;
+
+  // From a pool of attributes (classfile/object_pool.h).
+  static void* operator new(size_t size);
+  static void operator delete(void* attribute, size_t size);
 };
 
 #endif

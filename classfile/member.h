@@ -2,6 +2,8 @@
 #ifndef PARVELA_CLASSFILE_MEMBER_H
 #define PARVELA_CLASSFILE_MEMBER_H
 
+#include <cstddef>
+
 #include "classfile/attribute.h"
 #include "classfile/cursor_list.h"
 
@@ -25,6 +27,10 @@ class Member : public ListElement {
 
   // Points the member at the Utf8 entry `entry` of its own class.
   void rename(ConstantEntry* entry);
+
+  // From a pool of members (classfile/object_pool.h).
+  static void* operator new(size_t size);
+  static void operator delete(void* member, size_t size);
 };
 
 #endif
