@@ -95,6 +95,8 @@ void ClassStream::close() {
   inputCapacity = 0;
   inputSize = 0;
   offset = 0;
+  // Only reading reports under this name; the class lives on with its own.
+  std::string().swap(fileName);
 }
 
 void ClassStream::malformed(const std::string& what) const { fatal(what + ": " + fileName); }

@@ -9,7 +9,7 @@
 
 namespace {
 // Bytes read but not yet taken, at most; loading keeps pace with reading.
-constexpr size_t aheadLimit = 1024 * 1024;
+constexpr size_t aheadLimit = 512 * 1024;
 // Thrown inside the walk to leave it when the run no longer wants it.
 struct Stop {};
 

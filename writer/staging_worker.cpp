@@ -10,7 +10,7 @@
 namespace {
 // Jobs waiting beyond this many bytes make the first thread wait: the
 // written classes need not pile up in memory.
-constexpr size_t queueLimit = 2 * 1024 * 1024;
+constexpr size_t queueLimit = 1024 * 1024;
 // The second thread is woken when this many jobs or bytes wait.
 constexpr size_t batchJobs = 64;
 constexpr size_t batchBytes = 256 * 1024;
