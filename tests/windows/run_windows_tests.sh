@@ -22,7 +22,7 @@ if [[ ! -x $linux_build/parvela ]]; then
 fi
 
 bash tests/windows/build_googletest.sh build-windows/googletest
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=ON \
     -DGTest_DIR="$root/build-windows/googletest/lib/cmake/GTest" -DPARVELA_NATIVE_TOOL="$linux_build/parvela"
 cmake --build build-windows -j2
 
@@ -35,4 +35,4 @@ bash tests/windows/wine_run.sh "$wine_home" build-windows/parvela.exe > /dev/nul
 stop_server() { WINEPREFIX=$wine_home/prefix wineserver -k 2> /dev/null || true; }
 trap stop_server EXIT
 
-ctest --test-dir build-windows --output-on-failure -j2 -LE corpus
+ctest --test-dir build-windows --output-on-failure --no-tests=error -j2 -LE corpus
