@@ -1,5 +1,7 @@
 #include "writer/staged_output.h"
 
+#include <atomic>
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -27,9 +29,20 @@ void removeTemporaries() {
   staged.clear();
 }
 
+// Staging may run on another thread than the interrupt's cleanup. The
+// cleanup bars any staging from starting, then waits for one under way to
+// list its file, so that no temporary file is made after the list is
+// walked. The wait is bounded: when the interrupted thread is itself the
+// one staging, the staging cannot go on.
+std::atomic<bool> interrupted{false};
+std::atomic<bool> stagingUnderWay{false};
+
 // Runs when the user interrupts the run: only removes files (no allocation,
 // no output), since on POSIX it runs inside a signal handler.
 void removeTemporariesOnInterrupt() {
+  interrupted.store(true);
+  for (long spins = 0; spins < 100000000 && stagingUnderWay.load(); ++spins) {
+  }
   for (const StagedFile& file : staged)
     if (!file.temporary.empty()) removeFile(file.temporary);
 }
@@ -78,8 +91,18 @@ std::string stageOutputFile(const std::string& path, const std::string& fileName
   if (!target.mayReplace) return "Cannot write file " + path;
 
   TemporaryFile temporary;
-  if (!temporary.create(target.name)) return "Cannot write file " + path;
+  stagingUnderWay.store(true);
+  if (interrupted.load()) {
+    // The run is being ended by the interrupt's cleanup: make nothing more.
+    stagingUnderWay.store(false);
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  if (!temporary.create(target.name)) {
+    stagingUnderWay.store(false);
+    return "Cannot write file " + path;
+  }
   staged.push_back({temporary.name(), target.name, path, target.kept});
+  stagingUnderWay.store(false);
   if (!temporary.writeAndClose(bytes, target)) return "File write error: " + fileName;
   return "";
 }

@@ -4,6 +4,9 @@
 //
 //   PARVELA_FAULT_WRITE=N    every write() to the Nth file made by mkstemp
 //                            fails with ENOSPC
+//   PARVELA_FAULT_STALL=N    every write() to the Nth file made by mkstemp
+//                            waits until the process is ended, so that the
+//                            test can interrupt a run while it stages
 //   PARVELA_FAULT_RENAME=N   the Nth rename() or renameat2() (which swaps a
 //                            staged file with its target) fails with EIO
 //   PARVELA_FAULT_VANISH=F   a file whose last path component is F is
@@ -49,10 +52,18 @@ int temporariesMade = 0;
 int renamesMade = 0;
 int failingDescriptor = -1;
 
+int stallingDescriptor = -1;
+
 int afterMkstemp(int descriptor, const char* name) {
-  if (descriptor >= 0 && ++temporariesMade == setting("PARVELA_FAULT_WRITE")) {
+  if (descriptor < 0) return descriptor;
+  ++temporariesMade;
+  if (temporariesMade == setting("PARVELA_FAULT_WRITE")) {
     failingDescriptor = descriptor;
     std::fprintf(stderr, "fault: writes to %s fail\n", baseName(name));
+  }
+  if (temporariesMade == setting("PARVELA_FAULT_STALL")) {
+    stallingDescriptor = descriptor;
+    std::fprintf(stderr, "fault: writes to %s stall\n", baseName(name));
   }
   return descriptor;
 }
@@ -75,6 +86,8 @@ ssize_t write(int descriptor, const void* bytes, size_t count) {
     errno = ENOSPC;
     return -1;
   }
+  if (descriptor >= 0 && descriptor == stallingDescriptor)
+    for (;;) ::sleep(1);
   return next<ssize_t (*)(int, const void*, size_t)>("write")(descriptor, bytes, count);
 }
 

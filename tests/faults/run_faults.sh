@@ -14,6 +14,8 @@
 #                     staged before it, in order, then the error as the
 #                     last line (staging runs on a second thread, the
 #                     console must not show it).
+#   interrupted       SIGINT while the third class is being staged: the
+#                     run ends by the signal, no staged file is left.
 #   rename_fails      replacing the third input by its staged file fails:
 #                     "Error: Cannot write file <path>", and the inputs
 #                     replaced before it are put back.
@@ -151,6 +153,29 @@ case $case_name in
         # Classes are found in name order: C1 and C2 were staged before C3.
         written=$(grep -P '\t\d+ -> \d+ bytes\t' "$work/stdout" | cut -f1 | tr '\n' ' ')
         [[ $written == "C1 C2 " ]] || fail "file lines for '$written', expected 'C1 C2 '"
+        ;;
+    interrupted)
+        # SIGINT while the third class is being staged (its writes stall):
+        # the run ends by the signal, and the staged files of the first
+        # three classes are gone.
+        snapshot > "$work/before"
+        (cd "$tree" && exec env PARVELA_FAULT_STALL=3 LD_PRELOAD="$library" \
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+            "$tool" .) > "$work/stdout" 2> "$work/stderr" &
+        pid=$!
+        for ((i = 0; i < 300; i++)); do
+            grep -q '^fault: ' "$work/stderr" && break
+            sleep 0.1
+        done
+        grep -q '^fault: ' "$work/stderr" || { kill -KILL $pid; die "the third class was never staged"; }
+        kill -INT $pid
+        wait $pid
+        status=$?
+        echo "== $case_name: parvela exited with status $status"
+        cat "$work/stdout" "$work/stderr"
+        [[ $status -eq 130 ]] || fail "exit status $status, expected 130 (ended by SIGINT)"
+        snapshot > "$work/after"
+        diff -u --label before --label after "$work/before" "$work/after" || fail "the tree changed"
         ;;
     rename_fails)
         snapshot > "$work/before"
