@@ -8,22 +8,10 @@
 #include <tuple>
 
 #include "platform/directory_search.h"
+#include "support/directory_listing.h"
 #include "support/scratch_tree.h"
 
 namespace {
-
-// name, isDirectory, isSymbolicLink
-using Found = std::set<std::tuple<std::string, bool, bool>>;
-
-Found collect(const std::string& pattern) {
-  Found found;
-  DirectorySearch search;
-  for (bool more = search.start(pattern); more; more = search.next()) {
-    const DirectoryEntry& e = search.entry();
-    found.emplace(e.name, e.isDirectory, e.isSymbolicLink);
-  }
-  return found;
-}
 
 TEST(DirectorySearchPosix, LinksAreMarkedAndTypedByTheirDestination) {
   ScratchTree tree;
@@ -36,7 +24,7 @@ TEST(DirectorySearchPosix, LinksAreMarkedAndTypedByTheirDestination) {
 
   struct Case {
     std::string pattern;
-    Found expected;
+    FoundEntries expected;
   };
   const Case cases[] = {
       {tree.path("*.class"),
@@ -46,7 +34,7 @@ TEST(DirectorySearchPosix, LinksAreMarkedAndTypedByTheirDestination) {
       {tree.path("d*"), {{"dangling", false, true}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(collect(c.pattern), c.expected) << c.pattern;
+    EXPECT_EQ(collectEntries(c.pattern), c.expected) << c.pattern;
   }
 }
 

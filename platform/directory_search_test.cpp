@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/directory_listing.h"
 #include "support/scratch_tree.h"
 
 namespace {
@@ -88,27 +89,6 @@ TEST(ComesBefore, FoldsAsciiLettersThenComparesExactBytes) {
   EXPECT_FALSE(comesBefore("Same", "Same"));
 }
 
-// name, isDirectory, isSymbolicLink
-using Found = std::set<std::tuple<std::string, bool, bool>>;
-
-Found collect(const std::string& pattern) {
-  Found found;
-  DirectorySearch search;
-  for (bool more = search.start(pattern); more; more = search.next()) {
-    const DirectoryEntry& e = search.entry();
-    EXPECT_TRUE(found.emplace(e.name, e.isDirectory, e.isSymbolicLink).second)
-        << "delivered twice: " << e.name;
-  }
-  return found;
-}
-
-std::vector<std::string> namesInOrder(const std::string& pattern) {
-  std::vector<std::string> names;
-  DirectorySearch search;
-  for (bool more = search.start(pattern); more; more = search.next()) names.push_back(search.entry().name);
-  return names;
-}
-
 TEST(DirectorySearch, FindsEntriesWithTypes) {
   ScratchTree tree;
   ASSERT_FALSE(tree.root.empty());
@@ -121,20 +101,20 @@ TEST(DirectorySearch, FindsEntriesWithTypes) {
   tree.makeDirectory("dir/sub");
   tree.makeDirectory("dir/sub.class");
 
-  const Found everything = {
+  const FoundEntries everything = {
       {".", true, false},          {"..", true, false},
       {"A.class", false, false},   {"b.CLASS", false, false},
       {"c.class.bak", false, false}, {"README", false, false},
       {"sub", true, false},        {"sub.class", true, false},
   };
-  const Found classes = {
+  const FoundEntries classes = {
       {"A.class", false, false},
       {"b.CLASS", false, false},
       {"sub.class", true, false},
   };
   struct Case {
     std::string pattern;
-    Found expected;
+    FoundEntries expected;
   };
   const Case cases[] = {
       {dir + "/*.*", everything},
@@ -151,18 +131,18 @@ TEST(DirectorySearch, FindsEntriesWithTypes) {
       {"", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(collect(c.pattern), c.expected) << c.pattern;
+    EXPECT_EQ(collectEntries(c.pattern), c.expected) << c.pattern;
   }
 
   // A pattern without a directory part searches the current directory.
-  Found relative, exact;
+  FoundEntries relative, exact;
   {
     InDirectory inDir(dir);
-    relative = collect("*.class");
-    exact = collect("sub");
+    relative = collectEntries("*.class");
+    exact = collectEntries("sub");
   }
   EXPECT_EQ(relative, classes);
-  EXPECT_EQ(exact, (Found{{"sub", true, false}}));
+  EXPECT_EQ(exact, (FoundEntries{{"sub", true, false}}));
 }
 
 TEST(DirectorySearch, DeliversEntriesSortedWithLettersFolded) {

@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "platform/directory_search.h"
+#include "support/directory_listing.h"
 #include "support/scratch_tree.h"
 
 namespace {
-
-std::vector<std::string> namesInOrder(const std::string& pattern) {
-  std::vector<std::string> names;
-  DirectorySearch search;
-  for (bool more = search.start(pattern); more; more = search.next()) names.push_back(search.entry().name);
-  return names;
-}
 
 TEST(DirectorySearchWindows, SeparatorsAndDriveRelativePaths) {
   struct Case {
