@@ -147,6 +147,11 @@ class ClassFile : public ListElement {
   // Points an EnclosingMethod attribute at its method's new name.
   // `repointed`: as for findOrAddNameAndType, kept up to date.
   void fixEnclosingMethod(Attribute& attribute, std::vector<ConstantEntry*>& repointed);
+  // Gives a reference through `nameAndType` the name `newName`: changes the
+  // NameAndType in place when the reference is its only user, else returns
+  // a NameAndType of its own for the reference to name instead.
+  ConstantEntry* renameThrough(ConstantEntry* nameAndType, ConstantEntry* newName,
+                               std::vector<ConstantEntry*>& repointed);
 
   // --- writing -------------------------------------------------------------
   // The class in the class-file format, with the pool renumbered; sets

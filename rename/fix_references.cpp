@@ -105,17 +105,24 @@ void ClassFile::fixEnclosingMethod(Attribute& attribute, std::vector<ConstantEnt
   if (method == nullptr || method->oldName == nullptr) return;
 
   ConstantEntry* newName = target == this ? method->name : findOrAddUtf8(method->name->nameRecord());
+  ConstantEntry* named = renameThrough(nameAndType, newName, repointed);
+  if (named != nameAndType) putU2(data + 2, indexAsRead(named));
+}
+
+ConstantEntry* ClassFile::renameThrough(ConstantEntry* nameAndType, ConstantEntry* newName,
+                                        std::vector<ConstantEntry*>& repointed) {
+  ConstantEntry* named = nameAndType;
   if (nameAndType->refCount == 1) {
     nameAndType->first()->addRef(-1);
     nameAndType->setFirst(constants.numberOf(newName));
     repointed.push_back(nameAndType);
   } else {
     nameAndType->addRef(-1);
-    ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second(), repointed);
-    split->addRef(1);
-    putU2(data + 2, indexAsRead(split));
+    named = findOrAddNameAndType(newName, nameAndType->second(), repointed);
+    named->addRef(1);
   }
   newName->addRef(1);
+  return named;
 }
 
 void ClassFile::fixReferences(const Listing& listing) {
@@ -132,17 +139,8 @@ void ClassFile::fixReferences(const Listing& listing) {
     if (found.member == nullptr || found.member->oldName == nullptr) return;
 
     ConstantEntry* newName = found.owner == this ? found.member->name : findOrAddUtf8(found.member->name->nameRecord());
-    if (nameAndType->refCount == 1) {
-      nameAndType->first()->addRef(-1);
-      nameAndType->setFirst(constants.numberOf(newName));
-      repointed.push_back(nameAndType);
-    } else {
-      nameAndType->addRef(-1);
-      ConstantEntry* split = findOrAddNameAndType(newName, nameAndType->second(), repointed);
-      entry->setSecond(constants.numberOf(split));
-      split->addRef(1);
-    }
-    newName->addRef(1);
+    ConstantEntry* named = renameThrough(nameAndType, newName, repointed);
+    if (named != nameAndType) entry->setSecond(constants.numberOf(named));
   });
   for (Attribute* attribute : elementsOf<Attribute>(attributes))
     if (attribute->kind == AttributeKind::EnclosingMethod) fixEnclosingMethod(*attribute, repointed);
