@@ -10,6 +10,7 @@
 #ifndef PARVELA_PLATFORM_FILE_REPLACEMENT_H
 #define PARVELA_PLATFORM_FILE_REPLACEMENT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,9 +44,16 @@ class TemporaryFile {
   // Creates the file empty; false when it cannot be created.
   bool create(const std::string& target);
   const std::string& name() const { return fileName; }
-  // Writes `bytes`, gives the file the properties it keeps and closes it;
-  // false when any of the writes or the close fails.
-  bool writeAndClose(const std::vector<uint8_t>& bytes, const ReplacementTarget& target);
+  // Appends `count` bytes; false when the write fails.
+  bool write(const uint8_t* bytes, std::size_t count);
+  // Gives the file the properties it keeps and closes it; false when the
+  // close fails.
+  bool close(const ReplacementTarget& target);
+  // write, then close.
+  bool writeAndClose(const std::vector<uint8_t>& bytes, const ReplacementTarget& target) {
+    const bool written = write(bytes.data(), bytes.size());
+    return close(target) && written;
+  }
 
  private:
   std::string fileName;

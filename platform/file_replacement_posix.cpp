@@ -82,7 +82,12 @@ bool TemporaryFile::create(const std::string& target) {
   return true;
 }
 
-bool TemporaryFile::writeAndClose(const std::vector<uint8_t>& bytes, const ReplacementTarget& target) {
+bool TemporaryFile::write(const uint8_t* bytes, size_t count) {
+  return handle >= 0 && writeAll(static_cast<int>(handle), bytes, count);
+}
+
+bool TemporaryFile::close(const ReplacementTarget& target) {
+  if (handle < 0) return false;
   const int descriptor = static_cast<int>(handle);
   handle = -1;
   if (target.exists) {
@@ -92,9 +97,7 @@ bool TemporaryFile::writeAndClose(const std::vector<uint8_t>& bytes, const Repla
     }
     ::fchmod(descriptor, target.kept.mode);
   }
-  const bool written = writeAll(descriptor, bytes.data(), bytes.size());
-  const bool closed = ::close(descriptor) == 0;
-  return written && closed;
+  return ::close(descriptor) == 0;
 }
 
 SecondName makeSecondName(const std::string& existing, const std::string& extra) {

@@ -107,23 +107,26 @@ bool TemporaryFile::create(const std::string& target) {
   return false;
 }
 
-bool TemporaryFile::writeAndClose(const std::vector<uint8_t>& bytes, const ReplacementTarget& target) {
+bool TemporaryFile::write(const uint8_t* bytes, std::size_t count) {
+  if (handle == -1) return false;
+  HANDLE file = asHandle(handle);
+  while (count > 0) {
+    const DWORD chunk = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
+    DWORD done = 0;
+    if (!WriteFile(file, bytes, chunk, &done, nullptr) || done == 0) return false;
+    bytes += done;
+    count -= done;
+  }
+  return true;
+}
+
+bool TemporaryFile::close(const ReplacementTarget& target) {
+  if (handle == -1) return false;
   HANDLE file = asHandle(handle);
   handle = -1;
-  bool written = true;
-  const uint8_t* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (written && left > 0) {
-    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    DWORD done = 0;
-    written = WriteFile(file, next, chunk, &done, nullptr) && done > 0;
-    next += done;
-    left -= done;
-  }
   const bool closed = CloseHandle(file) != 0;
-  if (written && closed && target.exists && target.kept.mode != 0)
-    SetFileAttributesW(toWide(fileName).c_str(), target.kept.mode);
-  return written && closed;
+  if (closed && target.exists && target.kept.mode != 0) SetFileAttributesW(toWide(fileName).c_str(), target.kept.mode);
+  return closed;
 }
 
 SecondName makeSecondName(const std::string& existing, const std::string& extra) {

@@ -84,7 +84,7 @@ void prepareStaging(size_t files) {
   staged.reserve(staged.size() + files);
 }
 
-std::string stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes) {
+std::string stageOutputFile(const std::string& path, const std::string& fileName, const ContentWriter& content) {
   installCleanup();
   const ReplacementTarget target = findReplacementTarget(fileName);
   // A file the user may not write is not replaced behind their back.
@@ -103,8 +103,20 @@ std::string stageOutputFile(const std::string& path, const std::string& fileName
   }
   staged.push_back({temporary.name(), target.name, path, target.kept});
   stagingUnderWay.store(false);
-  if (!temporary.writeAndClose(bytes, target)) return "File write error: " + fileName;
+  bool written = true;
+  const std::string failure =
+      content([&](const uint8_t* bytes, size_t count) { return written = written && temporary.write(bytes, count); });
+  const bool closed = temporary.close(target);
+  if (!failure.empty() && written) return failure;
+  if (!written || !closed) return "File write error: " + fileName;
   return "";
+}
+
+std::string stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes) {
+  return stageOutputFile(path, fileName, [&bytes](const ByteSink& sink) {
+    sink(bytes.data(), bytes.size());
+    return std::string();
+  });
 }
 
 void commitStagedFiles() {

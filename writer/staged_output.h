@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ void prepareStaging(size_t files);
 // to stop the run with: "Cannot write file <path>" (`path` is without the
 // suffix) or "File write error: <fileName>".
 std::string stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes);
+
+// Takes the bytes of a staged file in order; false when writing them failed.
+using ByteSink = std::function<bool(const uint8_t* bytes, size_t count)>;
+// Produces a staged file's whole contents through the sink, for a file too
+// large to be held in memory at once (an archive whose unchanged entries are
+// copied from the original). Returns "" or the error to stop the run with;
+// a sink that returned false makes the staging fail with the write error.
+using ContentWriter = std::function<std::string(const ByteSink& sink)>;
+std::string stageOutputFile(const std::string& path, const std::string& fileName, const ContentWriter& content);
 // Renames every staged file over its target. Until then, a fatal error
 // removes every staged temporary file.
 void commitStagedFiles();

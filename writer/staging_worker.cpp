@@ -17,6 +17,11 @@ constexpr size_t batchBytes = 256 * 1024;
 
 StagingWorker* active = nullptr;
 
+std::string stage(const StagingJob& job) {
+  return job.content ? stageOutputFile(job.path, job.fileName, job.content)
+                     : stageOutputFile(job.path, job.fileName, job.bytes);
+}
+
 void print(const std::string& text) {
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
 }
@@ -58,7 +63,7 @@ void StagingWorker::run() {
       jobs.pop_front();
       busy = true;
       lock.unlock();
-      std::string failure = stageOutputFile(job.path, job.fileName, job.bytes);
+      std::string failure = stage(job);
       print(job.textBefore);
       if (failure.empty()) print(job.textAfter);
       lock.lock();
@@ -98,7 +103,7 @@ std::string StagingWorker::drain() {
 
 void StagingWorker::submit(StagingJob job) {
   if (!thread.joinable()) {
-    const std::string failure = stageOutputFile(job.path, job.fileName, job.bytes);
+    const std::string failure = stage(job);
     print(job.textBefore);
     if (!failure.empty()) fatal(failure);
     print(job.textAfter);

@@ -24,10 +24,14 @@
 #include <thread>
 #include <vector>
 
+#include "writer/staged_output.h"
+
 struct StagingJob {
   std::string path;
   std::string fileName;
   std::vector<uint8_t> bytes;
+  // When set, the file's contents come from here instead of `bytes`.
+  ContentWriter content;
   std::string textBefore;
   std::string textAfter;
 };
