@@ -4,12 +4,13 @@
 #
 #   tools/install_dependencies.sh <purpose>...
 #
-#   build     compiler, CMake and GoogleTest (the build configures the unit
-#             tests by default), and a JDK for the sample program
+#   build     compiler, CMake, zlib and GoogleTest (the build configures the
+#             unit tests by default), and a JDK for the sample program
 #   test      build, plus ObjectWeb ASM for the corpus test
 #   ci        test, plus clang and its libFuzzer runtime for the fuzz run
-#   windows   mingw-w64 (the cross compiler for parvela.exe), wine to run
-#             it, and Debian's GoogleTest sources to build them for Windows
+#   windows   mingw-w64 (the cross compiler for parvela.exe) with its zlib,
+#             wine to run it, and Debian's GoogleTest sources to build them
+#             for Windows
 set -euo pipefail
 
 packages=()
@@ -24,6 +25,7 @@ for purpose in "${@:-build}"; do
             need_command cmake cmake
             need_command g++ g++
             need_file /usr/include/gtest/gtest.h libgtest-dev
+            need_file /usr/include/zlib.h zlib1g-dev
             for tool in javac java javap jimage; do need_command "$tool" openjdk-17-jdk-headless; done
             ;;&
         test | ci)
@@ -36,6 +38,7 @@ for purpose in "${@:-build}"; do
         build | test) ;;
         windows)
             need_command x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+            need_file /usr/x86_64-w64-mingw32/lib/libz.a libz-mingw-w64-dev
             need_file /usr/lib/wine/wine64 wine64
             need_command wine wine
             need_file /usr/src/googletest/CMakeLists.txt googletest
