@@ -21,8 +21,10 @@
 // interfaces and from its members: every field but the private static and
 // private transient ones, and every non-private constructor and method. All
 // of those keep their names and places too, so the computed value does not
-// change (not for records: theirs is 0 unless declared). Names are pinned
-// (never renamed, anywhere) and given a keep reason (never removed).
+// change (not for records: theirs is 0 unless declared). A kept field keeps
+// its own name and place; a kept method's name is pinned (never renamed,
+// anywhere, so overrides stay overrides) and given a keep reason (never
+// removed).
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -110,21 +112,23 @@ void ClassFile::pinSerializable() {
   isSerializable = serializationOf(*this, isRecord) == Serialization::ByFields;
   if (!isSerializable) return;
 
+  const std::string_view self = className();
+  auto keepMethod = [&](Member* method) { keepName(method->name, pinsMethods, KeepReason::Serialization, self); };
   for (Member* method : elementsOf<Member>(methods))
-    if (isSerializationMethod(method->name->text())) keepName(method->name);
+    if (isSerializationMethod(method->name->text())) keepMethod(method);
   for (Member* field : elementsOf<Member>(fields)) {
     std::string_view name = field->name->text();
     if ((field->accessFlags & (AccStatic | AccTransient)) == 0 || name == "serialVersionUID" ||
         name == "serialPersistentFields")
-      keepName(field->name);
+      keepMember(*field, KeepReason::Serialization, self);
   }
   for (ClassFile* superclass : loadedSuperclasses(*this))
     for (Member* method : elementsOf<Member>(superclass->methods))
-      if (isInheritedHook(method->name->text())) keepName(method->name);
+      if (isInheritedHook(method->name->text())) keepMethod(method);
 
   if (isRecord || declaresSerialVersionUid(*this)) return;
   for (Member* field : elementsOf<Member>(fields))
-    if (entersComputedUid(*field, MemberKind::Field)) keepName(field->name);
+    if (entersComputedUid(*field, MemberKind::Field)) keepMember(*field, KeepReason::Serialization, self);
   for (Member* method : elementsOf<Member>(methods))
-    if (entersComputedUid(*method, MemberKind::Method) && !isInitialiser(*method)) keepName(method->name);
+    if (entersComputedUid(*method, MemberKind::Method) && !isInitialiser(*method)) keepMethod(method);
 }

@@ -25,9 +25,14 @@ class SerializationTest : public ClassTest {
     for (const auto& [flags, method] : methods) b.methods.push_back({flags, b.utf8(method), b.utf8("()Ljava/lang/Object;"), {}});
     return load(b.build(), name);
   }
+  // A field keeps its own name and place; a method keeps its name in every
+  // class.
   bool kept(const char* name) {
+    for (const auto& c : loaded)
+      for (Member* field : elementsOf<Member>(c->fields))
+        if (field->name->equalsText(name)) return field->keptAsIs;
     const NameRecord* record = nameTable.lookup(name, false);
-    return record->pinned && record->useCount > 0;
+    return (record->pinned & pinsMethods) && record->useCount > 0;
   }
 };
 

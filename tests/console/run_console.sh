@@ -39,7 +39,9 @@ usage)
     '-f	final executable (files will not be imported in later compilations)' \
     '-l	output listing of changes' '-n$	generate $ prefixed names instead of unicode' \
     '-nof	turn off effect of -f (-nof is default)' \
-    '-s	strip reflection data too (annotations, generic signatures, nesting, parameter names)' '' \
+    '-s	strip reflection data too (annotations, generic signatures, nesting, parameter names)' \
+    '-k pattern	keep the names of the members the pattern matches (repeatable)' \
+    '-w	say why each member that could be renamed keeps its name' '' \
     'Example: process all files in current directory and subdirectories' '  c:\parvela\parvela .' \
     'Example: process current directory only, list changes' '  c:\parvela\parvela -l *.class')
   [ "$out" = "$expected" ] || fail "usage text differs:"$'\n'"$(diff <(echo "$expected") <(echo "$out"))"
