@@ -79,6 +79,10 @@ class ClassFile : public ListElement {
   bool finalMode = false;
   // Keeps the attributes that only reflection reads; decided at construction.
   bool keepsReflectionData = true;
+  // Some code of the class loads a class literal (ldc of a Class).
+  bool loadsClassLiterals = false;
+  // A kept annotation of the class names a class as a value.
+  bool namesClassesInAnnotations = false;
 
   std::string fileName() const { return path + suffix; }
   std::string_view className() const { return thisClass->first()->text(); }

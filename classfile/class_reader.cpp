@@ -153,6 +153,8 @@ class ReadCheck : public PoolIndexVisitor {
     ConstantEntry* entry = owner.entryAt(width == 1 ? at[0] : getU2(at), acceptedTags, what);
     if (role == IndexRole::MemberName) pinName(entry, pinsBoth, KeepReason::RecordComponent, owner.className());
     if (role == IndexRole::UsedMethod) addKeepReason(entry->first());
+    if (role == IndexRole::LoadedConstant && entry->tag == TagClass) owner.loadsClassLiterals = true;
+    if (role == IndexRole::ClassValue) owner.namesClassesInAnnotations = true;
   }
   void drop(const uint8_t* at, uint64_t length) override { drops.push_back({static_cast<uint64_t>(at - body), length}); }
   void keepCount(const uint8_t* at, int count) override { counts.push_back({static_cast<uint64_t>(at - body), count}); }

@@ -159,7 +159,7 @@ bool namesOnlyToolAnnotations(const ClassFile& c, const uint8_t* body, uint32_t 
     // The walk does not write; it takes a mutable body for the writer's use.
     forEachAnnotationIndex(
         const_cast<uint8_t*>(body), length, layout,
-        [&](uint8_t* at, uint32_t) {
+        [&](uint8_t* at, uint32_t, bool) {
           const int index = getU2(at);
           if (index <= 0 || index >= c.poolCount || c.constants.at(index)->tag != TagUtf8) throw Malformed{};
           const std::string_view text = c.constants.at(index)->text();

@@ -17,6 +17,7 @@
 #include "driver/read_ahead.h"
 #include "driver/registry.h"
 #include "rename/name_generator.h"
+#include "shrink/data_classes.h"
 #include "shrink/superclass_chain.h"
 #include "writer/staged_output.h"
 #include "writer/staging_worker.h"
@@ -75,6 +76,7 @@ void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
   checkSuperclassChains(classes);
   for (const KeepPattern* unmatched : applyKeepPatterns(classes, keepPatterns))
     std::printf("Warning: -k pattern matches nothing: %s\n", unmatched->text().c_str());
+  keepDataClassFields(classes);
   // Every keep reason is recorded before the first member is removed, so a
   // reason found in a later class protects members of earlier ones too.
   for (ClassFile* c : elementsOf<ClassFile>(classes)) {
