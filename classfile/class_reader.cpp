@@ -144,7 +144,8 @@ namespace {
 class ReadCheck : public PoolIndexVisitor {
  public:
   // One check runs at a time; its lists are kept from one to the next.
-  ReadCheck(ClassFile& owner, const uint8_t* body) : owner(owner), body(body) {
+  // `member`: the field or method whose attribute it is, or null.
+  ReadCheck(ClassFile& owner, const uint8_t* body, Member* member) : owner(owner), body(body), member(member) {
     drops.clear();
     counts.clear();
   }
@@ -153,7 +154,10 @@ class ReadCheck : public PoolIndexVisitor {
     ConstantEntry* entry = owner.entryAt(width == 1 ? at[0] : getU2(at), acceptedTags, what);
     if (role == IndexRole::MemberName) pinName(entry, pinsBoth, KeepReason::RecordComponent, owner.className());
     if (role == IndexRole::UsedMethod) addKeepReason(entry->first());
-    if (role == IndexRole::LoadedConstant && entry->tag == TagClass) owner.loadsClassLiterals = true;
+    if (role == IndexRole::LoadedConstant && entry->tag == TagClass) {
+      owner.loadsClassLiterals = true;
+      if (member != nullptr) member->loadsClassLiterals = true;
+    }
     if (role == IndexRole::ClassValue) owner.namesClassesInAnnotations = true;
   }
   void drop(const uint8_t* at, uint64_t length) override { drops.push_back({static_cast<uint64_t>(at - body), length}); }
@@ -189,6 +193,7 @@ class ReadCheck : public PoolIndexVisitor {
   };
   ClassFile& owner;
   const uint8_t* body;
+  Member* member;
   static thread_local std::vector<Range> drops;
   static thread_local std::vector<Count> counts;
 };
@@ -210,7 +215,7 @@ void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keep
     auto attribute = std::make_unique<Attribute>();
     attribute->name = name;
     attribute->kind = kind;
-    ReadCheck check(*this, body);
+    ReadCheck check(*this, body, member);
     // The check does not write; the walk takes a mutable body because the
     // same walk rewrites indexes when the class is written.
     LayoutWalk walk(*this, const_cast<uint8_t*>(body), length, check);

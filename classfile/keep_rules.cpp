@@ -143,6 +143,9 @@ constexpr std::string_view toolAnnotations[] = {
 };
 
 bool isToolAnnotation(std::string_view descriptor) {
+  // Most annotations are none of these: the letter after 'L' rules out most.
+  if (descriptor.size() < 2 || (descriptor[1] != 'j' && descriptor[1] != 'c' && descriptor[1] != 'e' && descriptor[1] != 'o'))
+    return false;
   for (std::string_view known : toolAnnotations)
     if (known.back() == '/' ? descriptor.substr(0, known.size()) == known : descriptor == known) return true;
   return false;

@@ -27,6 +27,8 @@ class Member : public ListElement {
   // A keep rule about this member alone (a serialized or annotated field, a
   // field of a data class): it keeps its name and its place.
   bool keptAsIs = false;
+  // Its code loads a class literal (ldc of a Class).
+  bool loadsClassLiterals = false;
 
   // Points the member at the Utf8 entry `entry` of its own class.
   void rename(ConstantEntry* entry);

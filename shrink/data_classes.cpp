@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -69,20 +70,34 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
   explicit DataClassFinder(const CursorList& classes) : classes(classes) {}
 
   void findRoots() {
-    findReflectingLibraries();
-    for (ClassFile* c : elementsOf<ClassFile>(classes)) {
-      if (c->isModule) continue;
-      current = c;
+    // The platform's own code hands nothing to a library: when the platform
+    // itself is processed, its classes are not read for it.
+    std::vector<ClassFile*> readable;
+    for (ClassFile* c : elementsOf<ClassFile>(classes))
+      if (!c->isModule && !isJavaPlatformClass(c->className())) readable.push_back(c);
+    findReflectingLibraries(readable);
+    for (ClassFile* c : readable) {
+      enter(c);
       findTypeTokenArguments(*c);
       if (c->namesClassesInAnnotations) findAnnotationClassValues(*c);
     }
-    for (int round = 0; round < maxRounds; ++round) {
-      markedMore = false;
-      for (ClassFile* c : elementsOf<ClassFile>(classes)) {
-        current = c;
-        if (!c->isModule && (c->loadsClassLiterals || callsSink(*c))) followMethods(*c);
+    // A round finds the helpers that hand a parameter on; the next reads
+    // again only the classes that call one found in the round before.
+    for (ClassFile* c : readable) {
+      enter(c);
+      if (callsSink(*c)) {
+        followMethods(*c, true);
+      } else if (c->loadsClassLiterals) {
+        followMethods(*c, false);
       }
-      if (!markedMore) break;
+    }
+    for (int round = 1; round < maxRounds && !markedLast.empty(); ++round) {
+      std::set<MethodKey> calledNow;
+      calledNow.swap(markedLast);
+      for (ClassFile* c : readable) {
+        enter(c);
+        if (callsOneOf(*c, calledNow)) followMethods(*c, true);
+      }
     }
   }
 
@@ -125,7 +140,7 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
   void argument(const ConstantEntry& method, int position, std::string_view declaredClass,
                 const FlowValue& value) override {
     const std::string_view owner = method.first()->first()->text();
-    const bool platform = owner.empty() || owner[0] == '[' || isJavaPlatformClass(owner);
+    const bool platform = isPlatform(*method.first()->first()->nameRecord());
     if (position < 0) {
       if (platform && listsFieldsOfReceiver(owner, method.memberName()->text())) {
         if (value.classLiteral != nullptr) addRoot(value.classLiteral);
@@ -133,9 +148,8 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
       }
       return;
     }
-    const bool loaded = method.first()->first()->nameRecord()->definingClass != nullptr;
-    const bool library = !platform && (!loaded || isReflectingLibrary(owner));
-    const bool handedOn = loaded && handsOn(method, position);
+    const bool library = isLibrary(*method.first()->first()->nameRecord());
+    const bool handedOn = !library && handsOn(method, position);
     if (!library && !handedOn) return;
     if (value.classLiteral != nullptr) addRoot(value.classLiteral);
     if (value.type != nullptr && (handedOn || declaredClass == "java/lang/Object")) addRoot(value.type);
@@ -150,12 +164,39 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
     addRoot(loadedClassRecord(describedType(descriptor, length).className));
   }
 
-  // Whether a loaded class belongs to a library, processed with the
-  // program, that reads fields by reflection, as seen from the class being
-  // read: the library's calls among its own classes hand it nothing.
-  bool isReflectingLibrary(std::string_view loadedClassName) const {
-    const std::string_view root = packageRoot(loadedClassName);
-    return reflectingRoots.count(root) != 0 && root != packageRoot(current->className());
+  // What the finder asks of a class it meets by name, found once per name
+  // and kept by the name's number: bit 0 known, bit 1 the platform's (or an
+  // array type), bit 2 in a package root where some loaded class reads
+  // fields by reflection.
+  static constexpr uint8_t known = 1, platformClass = 2, reflectingRoot = 4;
+
+  uint8_t factsOf(const NameRecord& className) {
+    if (facts.size() <= className.number) facts.resize(nameTable.size(), 0);
+    uint8_t& bits = facts[className.number];
+    if (bits == 0) {
+      const std::string_view name = className.view();
+      bits = known;
+      if (name.empty() || name[0] == '[' || isJavaPlatformClass(name)) bits |= platformClass;
+      if (reflectingRoots.count(packageRoot(name)) != 0) bits |= reflectingRoot;
+    }
+    return bits;
+  }
+  bool isPlatform(const NameRecord& className) { return (factsOf(className) & platformClass) != 0; }
+
+  void enter(ClassFile* c) {
+    current = c;
+    currentRoot = packageRoot(c->className());
+  }
+
+  // Whether a class, as seen from the class being read, is a library's:
+  // not the platform's, and either not loaded or of a library processed with
+  // the program that reads fields by reflection (whose calls among its own
+  // classes hand it nothing).
+  bool isLibrary(const NameRecord& className) {
+    const uint8_t bits = factsOf(className);
+    if (bits & platformClass) return false;
+    return className.definingClass == nullptr ||
+           ((bits & reflectingRoot) && packageRoot(className.view()) != currentRoot);
   }
 
   static const NameRecord* loadedClassRecord(std::string_view name) {
@@ -164,13 +205,12 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
 
   void addRoot(const NameRecord* className) {
     ClassFile* c = className == nullptr ? nullptr : className->definingClass;
-    if (c == nullptr || isJavaPlatformClass(c->className())) return;
+    if (c == nullptr || isPlatform(*className)) return;
     if (rooted.insert(c).second) roots.emplace_back(c, current->className());
   }
 
-  void findReflectingLibraries() {
-    for (ClassFile* c : elementsOf<ClassFile>(classes)) {
-      if (c->isModule || isJavaPlatformClass(c->className())) continue;
+  void findReflectingLibraries(const std::vector<ClassFile*>& readable) {
+    for (ClassFile* c : readable) {
       bool reflects = false;
       c->constants.walk([&](ConstantEntry* entry) {
         if (isMemberRef(entry->tag) && readsFieldsByReflection(entry->first()->first()->text(), entry->memberName()->text()))
@@ -184,9 +224,7 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
   // generic superclass.
   void findTypeTokenArguments(const ClassFile& c) {
     if (c.superClass == nullptr) return;
-    const std::string_view superclass = c.superClass->first()->text();
-    if (isJavaPlatformClass(superclass)) return;
-    if (loadedClass(superclass) != nullptr && !isReflectingLibrary(superclass)) return;
+    if (!isLibrary(*c.superClass->first()->nameRecord())) return;
     const Attribute* signature = attributeOf(c.attributes, AttributeKind::Signature);
     if (signature == nullptr) return;
     for (const std::string& name : superclassTypeArguments(indexedText(c, *signature)))
@@ -218,26 +256,35 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
 
   // Whether the pool of `c` names a method that a followed value may reach
   // a library through.
-  bool callsSink(const ClassFile& c) const {
+  bool callsSink(const ClassFile& c) {
     bool found = false;
     c.constants.walk([&](ConstantEntry* entry) {
       if (found || !isMemberRef(entry->tag) || entry->tag == TagFieldref) return;
-      const std::string_view owner = entry->first()->first()->text();
-      if (owner.empty() || owner[0] == '[') return;
-      if (isJavaPlatformClass(owner)) {
-        found = listsFieldsOfReceiver(owner, entry->memberName()->text());
+      const NameRecord& owner = *entry->first()->first()->nameRecord();
+      if (isPlatform(owner)) {
+        found = listsFieldsOfReceiver(owner.view(), entry->memberName()->text());
       } else {
-        const bool loaded = entry->first()->first()->nameRecord()->definingClass != nullptr;
-        found = !loaded || isReflectingLibrary(owner);
+        found = isLibrary(owner);
       }
-      if (!found) found = handsOn(*entry, -1);
     });
     return found;
   }
 
-  void followMethods(ClassFile& c) {
-    current = &c;
+  // Whether the pool of `c` names a method of one of these names and
+  // descriptors.
+  static bool callsOneOf(const ClassFile& c, const std::set<std::pair<const NameRecord*, const NameRecord*>>& methods) {
+    bool found = false;
+    c.constants.walk([&](ConstantEntry* entry) {
+      if (!found && (entry->tag == TagMethodref || entry->tag == TagInterfaceMethodref))
+        found = methods.count({entry->memberName()->nameRecord(), entry->second()->second()->nameRecord()}) != 0;
+    });
+    return found;
+  }
+
+  // All methods of `c`, or only those that load a class literal.
+  void followMethods(ClassFile& c, bool all) {
     for (Member* method : elementsOf<Member>(c.methods)) {
+      if (!all && !method->loadsClassLiterals) continue;
       const Attribute* code = attributeOf(method->attributes, AttributeKind::Code);
       if (code == nullptr) continue;
       currentMethod = method;
@@ -245,34 +292,46 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
     }
   }
 
-  using MethodKey = std::pair<const NameRecord*, const NameRecord*>;
-
-  // Whether a loaded method of this name and descriptor hands its parameter
-  // at `position` (any parameter for -1) on to a library.
+  // Whether the loaded method a call reaches (declared by the class it
+  // names or inherited from a loaded superclass) hands its parameter at
+  // `position` on to a library.
   bool handsOn(const ConstantEntry& method, int position) const {
-    auto found = handingOn.find({method.memberName()->nameRecord(), method.second()->second()->nameRecord()});
-    if (found == handingOn.end()) return false;
-    return position < 0 || (position < 64 && (found->second >> position & 1) != 0);
+    if (position >= 64 || handingOn.empty()) return false;
+    const NameRecord* name = method.memberName()->nameRecord();
+    const NameRecord* descriptor = method.second()->second()->nameRecord();
+    ClassFile* owner = method.first()->first()->nameRecord()->definingClass;
+    for (const ClassFile* c = owner; c != nullptr; c = c->loadedSuperclass()) {
+      auto found = handingOn.find({c, name, descriptor});
+      if (found != handingOn.end()) return (found->second >> position & 1) != 0;
+    }
+    return false;
   }
 
   void markHandedOn(int parameter) {
     if (parameter >= 64) return;
-    uint64_t& bits = handingOn[{currentMethod->name->nameRecord(), currentMethod->descriptor->nameRecord()}];
+    const NameRecord* name = currentMethod->name->nameRecord();
+    const NameRecord* descriptor = currentMethod->descriptor->nameRecord();
+    uint64_t& bits = handingOn[{current, name, descriptor}];
     const uint64_t bit = uint64_t{1} << parameter;
     if (!(bits & bit)) {
       bits |= bit;
-      markedMore = true;
+      markedLast.insert({name, descriptor});
     }
   }
 
   const CursorList& classes;
+  // The class being read, and its package root.
   ClassFile* current = nullptr;
+  std::string_view currentRoot;
+  std::vector<uint8_t> facts;
   const Member* currentMethod = nullptr;
   // The package roots of libraries processed with the program.
   std::set<std::string_view> reflectingRoots;
   // Loaded methods, by name and descriptor, and the parameters they hand on.
-  std::map<MethodKey, uint64_t> handingOn;
-  bool markedMore = false;
+  std::map<std::tuple<const ClassFile*, const NameRecord*, const NameRecord*>, uint64_t> handingOn;
+  // The names and descriptors of the methods marked in the last round.
+  using MethodKey = std::pair<const NameRecord*, const NameRecord*>;
+  std::set<MethodKey> markedLast;
   // The classes handed to a library, in the order found, with the class
   // that hands each over.
   std::vector<std::pair<ClassFile*, std::string_view>> roots;

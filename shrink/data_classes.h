@@ -8,9 +8,10 @@
 //    loaded (fromJson(s, X.class), readValue(s, X.class), toJson(x),
 //    createQuery(q, X.class)); an object counts where the parameter is an
 //    Object (what a binder takes), a class literal wherever it goes;
-//  - the same passed to a loaded method that hands that parameter on to
-//    such a library (a program's own load(Class<T>) helper), found again
-//    and again until nothing new is found;
+//  - the same passed to a loaded method (of the class the call names or a
+//    loaded superclass) that hands that parameter on to such a library (a
+//    program's own load(Class<T>) helper), found round after round, each
+//    round reading only the callers of the helpers the last one found;
 //  - a Class whose fields the code lists itself (X.class.getDeclaredFields(),
 //    x.getClass().getFields());
 //  - where a library is processed together with the program, a method of a
@@ -28,7 +29,9 @@
 // instance fields, the type arguments of field signatures, array element
 // types, loaded superclasses and loaded subclasses (a library serializes
 // the object's own class). The platform's classes, interfaces' own members
-// and enums (written by constant name) keep nothing here.
+// and enums (written by constant name) keep nothing here, and when the
+// platform itself is processed its code is not read for this: it hands
+// nothing to a library.
 //
 // Each such class keeps the names and places of its instance fields (a
 // library may read a field no code reads); its methods are renamed as
