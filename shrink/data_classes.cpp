@@ -101,7 +101,11 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
     }
   }
 
-  // Keeps the instance fields of every class the roots reach.
+  // Keeps the instance fields of every class the roots reach. A class the
+  // library may be given (a root, the type of a field) may be any of its
+  // subclasses at run time, and the object holds the fields of its
+  // superclasses too; a superclass reached that way stands only for its own
+  // part, not for its other subclasses.
   void keepReached() {
     if (roots.empty()) return;
     std::unordered_map<const ClassFile*, std::vector<ClassFile*>> subtypes;
@@ -110,28 +114,37 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
       for (const ConstantEntry* entry : c->interfaces)
         if (ClassFile* implemented = entry->first()->nameRecord()->definingClass) subtypes[implemented].push_back(c);
     }
-    std::deque<std::pair<ClassFile*, std::string_view>> queue(roots.begin(), roots.end());
-    std::unordered_set<const ClassFile*> seen;
-    for (const auto& [root, evidence] : roots) seen.insert(root);
+    struct Reached {
+      ClassFile* c;
+      std::string_view evidence;
+      bool asType;  // else as the superclass part of an object
+    };
+    std::deque<Reached> queue;
+    std::unordered_set<const ClassFile*> seenAsType, seenAsPart;
+    auto reach = [&](ClassFile* next, std::string_view evidence, bool asType) {
+      if (next == nullptr || !(asType ? seenAsType : seenAsPart).insert(next).second) return;
+      queue.push_back({next, evidence, asType});
+    };
+    for (const auto& [root, evidence] : roots) reach(root, evidence, true);
     while (!queue.empty()) {
-      auto [c, evidence] = queue.front();
+      const Reached at = queue.front();
       queue.pop_front();
-      auto reach = [&, evidence = evidence](ClassFile* next) {
-        if (next != nullptr && seen.insert(next).second) queue.emplace_back(next, evidence);
-      };
+      ClassFile* c = at.c;
       if (c->isModule || isJavaPlatformClass(c->className())) continue;
       // Enum constants are written by name.
       if (c->superClass != nullptr && c->superClass->first()->equalsText("java/lang/Enum")) continue;
       for (Member* field : elementsOf<Member>(c->fields)) {
         if (field->accessFlags & AccStatic) continue;
-        keepMember(*field, KeepReason::DataClass, evidence);
+        keepMember(*field, KeepReason::DataClass, at.evidence);
         size_t length = 0;
-        reach(loadedClass(describedType(field->descriptor->text(), length).className));
+        reach(loadedClass(describedType(field->descriptor->text(), length).className), at.evidence, true);
         if (const Attribute* signature = attributeOf(field->attributes, AttributeKind::Signature))
-          for (const std::string& name : classesInFieldSignature(indexedText(*c, *signature))) reach(loadedClass(name));
+          for (const std::string& name : classesInFieldSignature(indexedText(*c, *signature)))
+            reach(loadedClass(name), at.evidence, true);
       }
-      reach(c->loadedSuperclass());
-      for (ClassFile* subtype : subtypes[c]) reach(subtype);
+      reach(c->loadedSuperclass(), at.evidence, false);
+      if (at.asType)
+        for (ClassFile* subtype : subtypes[c]) reach(subtype, at.evidence, true);
     }
   }
 
@@ -235,10 +248,11 @@ class DataClassFinder : public ValueFlowObserver, public PoolIndexVisitor {
     auto walkList = [&](const CursorList& attributes) {
       for (Attribute* attribute : elementsOf<Attribute>(attributes)) {
         switch (attribute->kind) {
+          // Not AnnotationDefault: the default of an annotation's element
+          // (using = None.class) is a marker, not data.
           case AttributeKind::Annotations:
           case AttributeKind::ParameterAnnotations:
           case AttributeKind::TypeAnnotations:
-          case AttributeKind::AnnotationDefault:
           case AttributeKind::Record: {
             LayoutWalk walk(c, attribute->body, attribute->length, *this);
             walkAttribute(attribute->kind, walk);

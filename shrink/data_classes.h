@@ -23,12 +23,14 @@
 //  - the type arguments of the generic superclass of a class whose
 //    superclass is a library's (the type token new Token<List<X>>() {});
 //  - a class named by a class value of a runtime-visible annotation
-//    (@JsonDeserialize(as = X.class), @XmlSeeAlso({X.class})).
+//    (@JsonDeserialize(as = X.class), @XmlSeeAlso({X.class})), not by the
+//    default of an annotation's element (a marker such as None.class).
 //
 // From those, the classes they hold are reached too: through the types of
 // instance fields, the type arguments of field signatures, array element
-// types, loaded superclasses and loaded subclasses (a library serializes
-// the object's own class). The platform's classes, interfaces' own members
+// types, loaded subclasses (a library serializes the object's own class)
+// and their loaded superclasses (whose fields the object holds; not their
+// other subclasses). The platform's classes, interfaces' own members
 // and enums (written by constant name) keep nothing here, and when the
 // platform itself is processed its code is not read for this: it hands
 // nothing to a library.

@@ -103,11 +103,13 @@ TEST_F(DataClassTest, ClassLiteralHandedToALibrary) {
 }
 
 // From a data class, the classes it holds: field types, array elements, type
-// arguments of field signatures, loaded superclasses and subclasses. Static
-// fields, enums and the platform keep nothing.
+// arguments of field signatures, loaded subclasses and the loaded
+// superclasses of all these (but not the superclasses' other subclasses).
+// Static fields, enums and the platform keep nothing.
 TEST_F(DataClassTest, WhatADataClassHoldsIsReached) {
   define("p/Person", "java/lang/Object", {{"fullName", "Ljava/lang/String;"}});
   define("p/Author", "p/Person", {{"born", "I"}});
+  define("p/Editor", "p/Person", {{"desk", "I"}});
   define("p/Chapter", "java/lang/Object", {{"heading", "Ljava/lang/String;"}});
   define("p/Shelf", "java/lang/Object", {{"room", "I"}});
   define("p/Genre", "java/lang/Enum", {{"label", "Ljava/lang/String;"}, {"NOVEL", "Lp/Genre;", 0x4019}}, {}, 0x4030);
@@ -191,9 +193,14 @@ TEST_F(DataClassTest, TypeTokenArguments) {
   }
 }
 
-// @Deserialize(as = Book.class) on a field of another class.
+// @Deserialize(as = Book.class) on a field of another class; the default
+// of an annotation's element (Class<?> as() default Note.class) is a marker.
 TEST_F(DataClassTest, ClassValueOfAnAnnotation) {
   defineBookAndNote();
+  define("lib/Deserialize", "java/lang/Object", {}, [](ClassBuilder& b) {
+    b.methods.push_back({0x0401, b.utf8("as"), b.utf8("()Ljava/lang/Class;"),
+                         {{b.utf8("AnnotationDefault"), join({{'c'}, u2(b.utf8("Lp/Note;"))})}}});
+  }, 0x2601);
   define("p/Holder", "java/lang/Object", {}, [](ClassBuilder& b) {
     // RuntimeVisibleAnnotations: one annotation, one pair as = class p/Book.
     const Bytes annotation = join({u2(1), u2(b.utf8("Llib/Deserialize;")), u2(1), u2(b.utf8("as")), {'c'},
