@@ -82,16 +82,7 @@ class ValueFlowTest : public ClassTest {
   }
 };
 
-Bytes u2(int value) { return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}; }
-Bytes join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-// Instructions with a two-byte pool index or branch offset.
-Bytes ldc(int index) { return join({{0x13}, u2(index)}); }
-Bytes invokestatic(int index) { return join({{0xB8}, u2(index)}); }
-Bytes invokevirtual(int index) { return join({{0xB6}, u2(index)}); }
+using namespace bytecode;
 
 TEST_F(ValueFlowTest, ClassLiteralStraightToACall) {
   EXPECT_EQ(follow("()V", [](const Pool& p) { return join({ldc(p.book), invokestatic(p.read), {0xB1}}); }),

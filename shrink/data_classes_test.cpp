@@ -13,14 +13,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes u2(int value) { return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}; }
-Bytes join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-Bytes ldc(int index) { return join({{0x13}, u2(index)}); }
-Bytes invokestatic(int index) { return join({{0xB8}, u2(index)}); }
+using namespace bytecode;
 
 struct Field {
   const char* name;
