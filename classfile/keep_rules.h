@@ -97,6 +97,11 @@ class KeepWitnesses {
 
   void recordName(const NameRecord& name, uint8_t kinds, const KeepWitness& witness);
   void recordMember(const Member& member, const KeepWitness& witness);
+  // A member that is destroyed (its class replaced by a later one of the
+  // same name): another may take its place in memory.
+  void forgetMember(const Member& member) {
+    if (on) members.erase(&member);
+  }
   KeepWitness ofName(const NameRecord& name, MemberKind kind) const;
   KeepWitness ofMember(const Member& member) const;
 
