@@ -11,6 +11,7 @@
 #include "classfile/name_table.h"
 #include "classfile/fatal.h"
 #include "classfile/listing.h"
+#include "driver/archive_output.h"
 #include "driver/globals.h"
 #include "driver/read_ahead.h"
 #include "driver/registry.h"
@@ -75,11 +76,13 @@ void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
 
   // The files are staged on a second thread (writer/staging_worker.h); the
   // listing lines of each class travel with it, so the console reads as if
-  // one thread did all.
+  // one thread did all. The classes of an archive go into a new copy of it
+  // instead (driver/archive_output.h).
   prepareStaging(static_cast<size_t>(classes.count));
   {
     std::string pending;
     StagingWorker worker(&pending);
+    ArchiveOutput archives(worker, listingLevel);
     listing.captureInto(&pending);
     while (ClassFile* c = nextOf<ClassFile>(classes)) {
       c->fixReferences(listing);
@@ -88,11 +91,17 @@ void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
       listing.captureInto(&job.textAfter);
       listing.writtenFile(c->path, c->oldSize, c->newSize);
       listing.captureInto(&pending);
-      worker.submit(std::move(job));
+      if (const ClassOrigin* origin = originOf(*c))
+        pending = archives.add(*origin, std::move(job));
+      else
+        worker.submit(std::move(job));
       countWritten(*c);
     }
+    archives.finish();
     worker.finish();
     listing.captureInto(nullptr);
+    // The lines of the classes of an archive that came out unchanged.
+    std::fwrite(pending.data(), 1, pending.size(), stdout);
   }
   commitStagedFiles();
 }

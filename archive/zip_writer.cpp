@@ -1,0 +1,298 @@
+#include "archive/zip_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "archive/byte_source.h"
+#include "archive/zip_layout.h"
+
+using zip::get16;
+using zip::get32;
+using zip::get64;
+using zip::put16;
+using zip::put32;
+using zip::put64;
+
+namespace {
+
+// Writes are gathered into blocks: an archive is mostly small records.
+constexpr size_t blockSize = 256 * 1024;
+// Copies from the original go through a buffer of this size.
+constexpr size_t copySize = 1024 * 1024;
+
+class Output {
+ public:
+  explicit Output(const ZipSink& sink) : sink(sink) { block.reserve(blockSize); }
+
+  void write(const uint8_t* bytes, size_t count) {
+    position += count;
+    if (failed) return;
+    if (block.size() + count > blockSize) flush();
+    if (count >= blockSize) {
+      failed = !sink(bytes, count);
+      return;
+    }
+    block.insert(block.end(), bytes, bytes + count);
+  }
+  void write(const std::vector<uint8_t>& bytes) { write(bytes.data(), bytes.size()); }
+  // False when the sink refused a write.
+  bool flush() {
+    if (!failed && !block.empty()) failed = !sink(block.data(), block.size());
+    block.clear();
+    return !failed;
+  }
+
+  uint64_t position = 0;
+  bool failed = false;
+
+ private:
+  const ZipSink& sink;
+  std::vector<uint8_t> block;
+};
+
+// Where the fields of a local header and of a central record lie.
+struct RecordLayout {
+  size_t fixedSize;
+  size_t compressedAt;
+  size_t sizeAt;
+  size_t offsetAt;  // 0: the record has no offset field
+  size_t diskAt;    // 0: the record has no disk field
+  size_t nameLengthAt;
+  size_t extraLengthAt;
+  bool bothSizes;  // a zip64 block holds both sizes once either is wide
+};
+constexpr RecordLayout localLayout{zip::localHeaderSize, zip::localCompressedSize, zip::localSize, 0, 0,
+                                   zip::localNameLength, zip::localExtraLength, true};
+constexpr RecordLayout centralLayout{zip::centralHeaderSize, zip::centralCompressedSize, zip::centralSize,
+                                     zip::centralLocalOffset, zip::centralDisk, zip::centralNameLength,
+                                     zip::centralExtraLength, false};
+
+// The zip64 block of a record's extra field: its offset in the record, or 0.
+size_t zip64BlockAt(const std::vector<uint8_t>& record, const RecordLayout& layout) {
+  const size_t extraAt = layout.fixedSize + get16(&record[layout.nameLengthAt]);
+  const size_t extraEnd = extraAt + get16(&record[layout.extraLengthAt]);
+  for (size_t at = extraAt; extraEnd - at >= 4;) {
+    const size_t size = get16(&record[at + 2]);
+    if (size > extraEnd - at - 4) return 0;
+    if (get16(&record[at]) == zip::zip64ExtraId) return at;
+    at += 4 + size;
+  }
+  return 0;
+}
+
+// Gives a record (local header or central record) new sizes and offset.
+// A field saturated in the original stays in the zip64 block; one that no
+// longer fits in 32 bits moves there, the block being rebuilt when the set
+// of its fields changes. False when the extra field would grow too long.
+bool setRecordValues(std::vector<uint8_t>& record, const RecordLayout& layout, uint64_t size, uint64_t compressed,
+                     uint64_t offset) {
+  const uint64_t values[3] = {size, compressed, offset};
+  const size_t at[3] = {layout.sizeAt, layout.compressedAt, layout.offsetAt};
+  const size_t fields = layout.offsetAt != 0 ? 3 : 2;
+  bool wasWide[3] = {false, false, false};
+  bool wide[3] = {false, false, false};
+  for (size_t i = 0; i < fields; ++i) {
+    wasWide[i] = get32(&record[at[i]]) == zip::saturated32;
+    wide[i] = wasWide[i] || values[i] >= zip::saturated32;
+  }
+  if (layout.bothSizes) {
+    wasWide[0] = wasWide[1] = wasWide[0] || wasWide[1];
+    wide[0] = wide[1] = wide[0] || wide[1];
+  }
+  const bool diskWide = layout.diskAt != 0 && get16(&record[layout.diskAt]) == zip::saturated16;
+  for (size_t i = 0; i < fields; ++i) put32(&record[at[i]], wide[i] ? zip::saturated32 : static_cast<uint32_t>(values[i]));
+  if (!wide[0] && !wide[1] && !wide[2]) return true;
+
+  const size_t block = zip64BlockAt(record, layout);
+  if (block != 0 && std::equal(wide, wide + 3, wasWide)) {
+    size_t p = block + 4;
+    for (size_t i = 0; i < fields; ++i)
+      if (wide[i]) {
+        put64(&record[p], values[i]);
+        p += 8;
+      }
+    return true;
+  }
+  // A new block in front of the other extra fields, the old one dropped.
+  std::vector<uint8_t> data;
+  auto append64 = [&data](uint64_t value) {
+    uint8_t bytes[8];
+    put64(bytes, value);
+    data.insert(data.end(), bytes, bytes + 8);
+  };
+  for (size_t i = 0; i < fields; ++i)
+    if (wide[i]) append64(values[i]);
+  if (diskWide) {
+    Zip64Fields old;
+    const size_t extraAt = layout.fixedSize + get16(&record[layout.nameLengthAt]);
+    if (!readZip64Extra(&record[extraAt], get16(&record[layout.extraLengthAt]), wasWide[0], wasWide[1], wasWide[2],
+                        true, old))
+      old.disk = 0;
+    uint8_t bytes[4];
+    put32(bytes, old.disk);
+    data.insert(data.end(), bytes, bytes + 4);
+  }
+  const size_t extraAt = layout.fixedSize + get16(&record[layout.nameLengthAt]);
+  const size_t extraLength = get16(&record[layout.extraLengthAt]);
+  const size_t oldBlockLength = block != 0 ? 4 + get16(&record[block + 2]) : 0;
+  const size_t newExtraLength = extraLength - oldBlockLength + 4 + data.size();
+  if (newExtraLength > 0xFFFF) return false;
+  if (block != 0)
+    record.erase(record.begin() + static_cast<std::ptrdiff_t>(block),
+                 record.begin() + static_cast<std::ptrdiff_t>(block + oldBlockLength));
+  uint8_t head[4];
+  put16(head, zip::zip64ExtraId);
+  put16(head + 2, static_cast<uint16_t>(data.size()));
+  data.insert(data.begin(), head, head + 4);
+  record.insert(record.begin() + static_cast<std::ptrdiff_t>(extraAt), data.begin(), data.end());
+  put16(&record[layout.extraLengthAt], static_cast<uint16_t>(newExtraLength));
+  return true;
+}
+
+// A 32-bit field of an end record: saturated where the original saturated
+// it or the value no longer fits, the zip64 end record then holding it.
+void putEndField(uint8_t* field, uint64_t value) {
+  const bool wide = get32(field) == zip::saturated32 || value >= zip::saturated32;
+  put32(field, wide ? zip::saturated32 : static_cast<uint32_t>(value));
+}
+
+}  // namespace
+
+std::string writeZip(const ZipDirectory& d, ByteSource& original, const std::string& where,
+                     const std::vector<bool>& mayReplace, const ReplacementSupplier& supply, const ZipSink& sink,
+                     uint64_t& written) {
+  written = 0;
+  const std::string changed = "Archive changed while it was processed: " + where;
+  const std::string readError = "Could not read " + where;
+  const std::string writeError = "File write error: " + where;
+  if (original.size() != d.fileSize) return changed;
+  Output out(sink);
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[copySize]);
+  auto copy = [&](uint64_t from, uint64_t to) {
+    while (from < to) {
+      const size_t count = static_cast<size_t>(std::min<uint64_t>(copySize, to - from));
+      if (!original.readAt(from, buffer.get(), count)) return false;
+      out.write(buffer.get(), count);
+      from += count;
+    }
+    return true;
+  };
+
+  struct Written {
+    uint64_t offset = 0;
+    uint64_t compressedSize = 0;
+    uint64_t size = 0;
+    uint32_t crc = 0;
+    bool replaced = false;
+  };
+  std::vector<Written> result(d.entries.size());
+  std::vector<uint8_t> record;
+  EntryReplacement replacement;
+  uint64_t cursor = 0;
+  for (size_t index : d.dataOrder) {
+    const ZipEntry& entry = d.entries[index];
+    if (!copy(cursor, entry.localOffset)) return readError;
+    Written& w = result[index];
+    w.offset = out.position;
+    replacement = EntryReplacement();
+    if (mayReplace[index]) {
+      const std::string problem = supply(index, replacement);
+      if (!problem.empty()) return problem;
+    }
+    if (replacement.unchanged) {
+      // The local header must still be the one read, or the offsets of the
+      // directory no longer describe this file.
+      record.resize(entry.localLength);
+      if (!original.readAt(entry.localOffset, record.data(), record.size())) return readError;
+      if (std::memcmp(record.data(), d.localHeader(entry), entry.localLength) != 0) return changed;
+      if (!copy(entry.localOffset, entry.recordEnd)) return readError;
+    } else {
+      w.replaced = true;
+      w.crc = replacement.crc;
+      w.size = replacement.size;
+      w.compressedSize = replacement.data.size();
+      record.assign(d.localHeader(entry), d.localHeader(entry) + entry.localLength);
+      // With a data descriptor, values the local header left at 0 stay 0.
+      const bool described = (entry.flags & zip::flagDescriptor) != 0;
+      const bool zeroCrc = described && get32(&record[zip::localCrc]) == 0;
+      const bool zeroSizes = described && get32(&record[zip::localCompressedSize]) == 0 && get32(&record[zip::localSize]) == 0;
+      if (!zeroCrc) put32(&record[zip::localCrc], w.crc);
+      if (!zeroSizes && !setRecordValues(record, localLayout, w.size, w.compressedSize, 0))
+        return "Entry too large for its archive: " + where + "!/" + std::string(d.name(entry));
+      out.write(record);
+      out.write(replacement.data);
+      if (entry.descriptorLength != 0) {
+        uint8_t descriptor[24];
+        size_t length = 0;
+        if (entry.descriptorSigned) {
+          put32(descriptor, zip::descriptorSignature);
+          length = 4;
+        }
+        put32(descriptor + length, w.crc);
+        if (entry.descriptorZip64) {
+          put64(descriptor + length + 4, w.compressedSize);
+          put64(descriptor + length + 12, w.size);
+          length += 20;
+        } else {
+          if (w.compressedSize >= zip::saturated32 || w.size >= zip::saturated32)
+            return "Entry too large for its archive: " + where + "!/" + std::string(d.name(entry));
+          put32(descriptor + length + 4, static_cast<uint32_t>(w.compressedSize));
+          put32(descriptor + length + 8, static_cast<uint32_t>(w.size));
+          length += 12;
+        }
+        out.write(descriptor, length);
+      }
+      replacement.data = std::vector<uint8_t>();
+    }
+    cursor = entry.recordEnd;
+    if (out.failed) return writeError;
+  }
+  if (!copy(cursor, d.centralOffset)) return readError;
+
+  const uint64_t centralOffset = out.position;
+  for (size_t index = 0; index < d.entries.size(); ++index) {
+    const ZipEntry& entry = d.entries[index];
+    const Written& w = result[index];
+    record.assign(d.centralRecord(entry), d.centralRecord(entry) + entry.centralLength);
+    if (w.replaced) put32(&record[zip::centralCrc], w.crc);
+    const uint64_t size = w.replaced ? w.size : entry.size;
+    const uint64_t compressedSize = w.replaced ? w.compressedSize : entry.compressedSize;
+    if (!setRecordValues(record, centralLayout, size, compressedSize, w.offset))
+      return "Entry too large for its archive: " + where + "!/" + std::string(d.name(entry));
+    out.write(record);
+  }
+  const uint64_t centralSize = out.position - centralOffset;
+
+  std::vector<uint8_t> end = d.endRecord;
+  putEndField(&end[zip::endCentralSize], centralSize);
+  putEndField(&end[zip::endCentralOffset], centralOffset);
+  if (!d.zip64End.empty() || get32(&end[zip::endCentralSize]) == zip::saturated32 ||
+      get32(&end[zip::endCentralOffset]) == zip::saturated32) {
+    std::vector<uint8_t> zip64End = d.zip64End;
+    if (zip64End.empty()) {
+      // Made by and needed: version 4.5, the first with zip64.
+      zip64End.assign(zip::zip64EndSize, 0);
+      put32(&zip64End[0], zip::zip64EndSignature);
+      put64(&zip64End[zip::zip64EndRestSize], zip::zip64EndSize - 12);
+      put16(&zip64End[12], 45);
+      put16(&zip64End[14], 45);
+      put64(&zip64End[zip::zip64EndDiskEntries], d.entries.size());
+      put64(&zip64End[zip::zip64EndEntries], d.entries.size());
+    }
+    put64(&zip64End[zip::zip64EndCentralSize], centralSize);
+    put64(&zip64End[zip::zip64EndCentralOffset], centralOffset);
+    const uint64_t zip64EndOffset = out.position;
+    out.write(zip64End);
+    uint8_t locator[zip::zip64LocatorSize];
+    put32(locator, zip::zip64LocatorSignature);
+    put32(locator + zip::zip64LocatorDisk, 0);
+    put64(locator + zip::zip64LocatorOffset, zip64EndOffset);
+    put32(locator + zip::zip64LocatorDisks, 1);
+    out.write(locator, sizeof locator);
+  }
+  out.write(end);
+  if (!out.flush()) return writeError;
+  written = out.position;
+  return "";
+}
