@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "archive/byte_source.h"
+#include "archive/entry_codec.h"
 #include "archive/zip_layout.h"
 
 using zip::get16;
@@ -19,24 +20,36 @@ std::string malformed(const std::string& what, const std::string& where) {
 
 std::string entryWhere(const std::string& where, std::string_view name) { return where + "!/" + std::string(name); }
 
+bool hasZip64Block(const uint8_t* extra, size_t length) {
+  for (size_t at = 0; length - at >= 4;) {
+    const size_t size = get16(extra + at + 2);
+    if (size > length - at - 4) return false;
+    if (get16(extra + at) == zip::zip64ExtraId) return true;
+    at += 4 + size;
+  }
+  return false;
+}
+
 // The data descriptor forms, tried in turn: with the signature first, since
-// most writers give it; 4-byte sizes before 8-byte ones.
+// most writers give it. Sizes take 8 bytes when the local header has a
+// zip64 block; the other width is tried last, for writers that differ.
 struct DescriptorForm {
   bool signature;
   bool zip64;
 };
-constexpr DescriptorForm descriptorForms[] = {{true, false}, {true, true}, {false, false}, {false, true}};
 
 // Finds the descriptor after an entry's data that agrees with its central
 // record; false when none does.
-bool findDescriptor(ByteSource& source, ZipEntry& entry, uint64_t dataEnd, uint64_t limit, bool& readFailed) {
+bool findDescriptor(ByteSource& source, ZipEntry& entry, bool wide, uint64_t dataEnd, uint64_t limit,
+                    bool& readFailed) {
   uint8_t bytes[24];
   const size_t available = static_cast<size_t>(std::min<uint64_t>(sizeof bytes, limit - dataEnd));
   if (!source.readAt(dataEnd, bytes, available)) {
     readFailed = true;
     return false;
   }
-  for (const DescriptorForm& form : descriptorForms) {
+  const DescriptorForm forms[] = {{true, wide}, {false, wide}, {true, !wide}, {false, !wide}};
+  for (const DescriptorForm& form : forms) {
     const size_t length = (form.signature ? 4 : 0) + 4 + (form.zip64 ? 16 : 8);
     if (length > available) continue;
     const uint8_t* p = bytes;
@@ -170,7 +183,7 @@ std::string readZipDirectory(ByteSource& source, const std::string& where, ZipDi
     if (length > left) return countDiffers;
     ZipEntry entry;
     entry.centralAt = at;
-    entry.centralLength = length;
+    entry.centralLength = static_cast<uint32_t>(length);
     entry.nameLength = static_cast<uint16_t>(nameLength);
     const std::string_view name(reinterpret_cast<const char*>(record + zip::centralHeaderSize), nameLength);
     const uint16_t flags = get16(record + zip::centralFlags);
@@ -209,9 +222,8 @@ std::string readZipDirectory(ByteSource& source, const std::string& where, ZipDi
   names = std::unordered_set<std::string_view>();
 
   // Each local header must agree with its central record; the entry's data
-  // and descriptor must lie before the central directory. The local headers
-  // are about as long as the central records.
-  d.records.reserve(2 * d.records.size());
+  // and descriptor must lie before the central directory.
+  std::vector<uint8_t> header;
   for (ZipEntry& entry : d.entries) {
     const std::string_view centralName = d.name(entry);
     const uint64_t limit = d.centralOffset;
@@ -227,7 +239,7 @@ std::string readZipDirectory(ByteSource& source, const std::string& where, ZipDi
     const size_t headerLength = zip::localHeaderSize + nameLength + extraLength;
     if (headerLength > limit - entry.localOffset)
       return malformed("an entry lies outside the archive's data", entryWhere(where, centralName));
-    std::vector<uint8_t> header(headerLength);
+    header.resize(headerLength);
     std::memcpy(header.data(), fixed, sizeof fixed);
     if (!source.readAt(entry.localOffset + zip::localHeaderSize, header.data() + zip::localHeaderSize,
                        headerLength - zip::localHeaderSize))
@@ -240,14 +252,15 @@ std::string readZipDirectory(ByteSource& source, const std::string& where, ZipDi
       return disagrees;
     uint64_t localCompressed = get32(fixed + zip::localCompressedSize);
     uint64_t localSize = get32(fixed + zip::localSize);
+    const uint8_t* localExtra = header.data() + zip::localHeaderSize + nameLength;
+    Zip64Fields wide;
     if (localCompressed == zip::saturated32 || localSize == zip::saturated32) {
       // A local zip64 block holds both sizes.
-      Zip64Fields wide;
-      if (!readZip64Extra(header.data() + zip::localHeaderSize + nameLength, extraLength, true, true, false, false, wide))
-        return disagrees;
+      if (!readZip64Extra(localExtra, extraLength, true, true, false, false, wide)) return disagrees;
       localSize = wide.size;
       localCompressed = wide.compressedSize;
     }
+    const bool localZip64 = hasZip64Block(localExtra, extraLength);
     const uint32_t localCrc = get32(fixed + zip::localCrc);
     // With a data descriptor, the local header may leave the values at 0.
     const bool described = (localFlags & zip::flagDescriptor) != 0;
@@ -262,15 +275,13 @@ std::string readZipDirectory(ByteSource& source, const std::string& where, ZipDi
     entry.recordEnd = dataEnd;
     if (described) {
       bool readFailed = false;
-      if (!findDescriptor(source, entry, dataEnd, limit, readFailed))
+      if (!findDescriptor(source, entry, localZip64, dataEnd, limit, readFailed))
         return readFailed ? readError
                           : malformed("a data descriptor disagrees with the central directory",
                                       entryWhere(where, centralName));
       entry.recordEnd += entry.descriptorLength;
     }
-    entry.localAt = d.records.size();
-    entry.localLength = headerLength;
-    d.records.insert(d.records.end(), header.begin(), header.end());
+    entry.localHeaderCrc = crcOf(header.data(), header.size());
   }
 
   d.dataOrder.resize(d.entries.size());

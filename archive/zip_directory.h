@@ -32,11 +32,12 @@ struct ZipEntry {
   uint32_t crc = 0;
   uint16_t flags = 0;  // from the local header
   uint16_t method = 0;
-  // The central record and the local header as read, in ZipDirectory::records.
+  // The central record as read, in ZipDirectory::records.
   size_t centralAt = 0;
-  size_t centralLength = 0;
-  size_t localAt = 0;
-  size_t localLength = 0;
+  uint32_t centralLength = 0;
+  // The CRC of the local header as read (dataOffset - localOffset bytes):
+  // the writer reads the header again and finds a changed file by it.
+  uint32_t localHeaderCrc = 0;
   uint16_t nameLength = 0;
   // The data descriptor after the data: its length (0 when there is none),
   // whether it starts with its signature and whether its sizes take 8 bytes.
@@ -50,7 +51,7 @@ struct ZipDirectory {
   std::vector<ZipEntry> entries;
   // Entry indexes in the order of their data in the file.
   std::vector<size_t> dataOrder;
-  // The central directory as read, then every local header as read.
+  // The central directory as read.
   std::vector<uint8_t> records;
   uint64_t fileSize = 0;
   uint64_t centralOffset = 0;
@@ -65,7 +66,6 @@ struct ZipDirectory {
     return std::string_view(reinterpret_cast<const char*>(records.data() + entry.centralAt + 46), entry.nameLength);
   }
   const uint8_t* centralRecord(const ZipEntry& entry) const { return records.data() + entry.centralAt; }
-  const uint8_t* localHeader(const ZipEntry& entry) const { return records.data() + entry.localAt; }
 };
 
 // Reads and checks the directory of the archive in `source`; `where` names

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "archive/byte_source.h"
+#include "archive/entry_codec.h"
 #include "archive/zip_layout.h"
+#include "archive/zip_records.h"
 
 using zip::get16;
 using zip::get32;
@@ -50,105 +52,6 @@ class Output {
   const ZipSink& sink;
   std::vector<uint8_t> block;
 };
-
-// Where the fields of a local header and of a central record lie.
-struct RecordLayout {
-  size_t fixedSize;
-  size_t compressedAt;
-  size_t sizeAt;
-  size_t offsetAt;  // 0: the record has no offset field
-  size_t diskAt;    // 0: the record has no disk field
-  size_t nameLengthAt;
-  size_t extraLengthAt;
-  bool bothSizes;  // a zip64 block holds both sizes once either is wide
-};
-constexpr RecordLayout localLayout{zip::localHeaderSize, zip::localCompressedSize, zip::localSize, 0, 0,
-                                   zip::localNameLength, zip::localExtraLength, true};
-constexpr RecordLayout centralLayout{zip::centralHeaderSize, zip::centralCompressedSize, zip::centralSize,
-                                     zip::centralLocalOffset, zip::centralDisk, zip::centralNameLength,
-                                     zip::centralExtraLength, false};
-
-// The zip64 block of a record's extra field: its offset in the record, or 0.
-size_t zip64BlockAt(const std::vector<uint8_t>& record, const RecordLayout& layout) {
-  const size_t extraAt = layout.fixedSize + get16(&record[layout.nameLengthAt]);
-  const size_t extraEnd = extraAt + get16(&record[layout.extraLengthAt]);
-  for (size_t at = extraAt; extraEnd - at >= 4;) {
-    const size_t size = get16(&record[at + 2]);
-    if (size > extraEnd - at - 4) return 0;
-    if (get16(&record[at]) == zip::zip64ExtraId) return at;
-    at += 4 + size;
-  }
-  return 0;
-}
-
-// Gives a record (local header or central record) new sizes and offset.
-// A field saturated in the original stays in the zip64 block; one that no
-// longer fits in 32 bits moves there, the block being rebuilt when the set
-// of its fields changes. False when the extra field would grow too long.
-bool setRecordValues(std::vector<uint8_t>& record, const RecordLayout& layout, uint64_t size, uint64_t compressed,
-                     uint64_t offset) {
-  const uint64_t values[3] = {size, compressed, offset};
-  const size_t at[3] = {layout.sizeAt, layout.compressedAt, layout.offsetAt};
-  const size_t fields = layout.offsetAt != 0 ? 3 : 2;
-  bool wasWide[3] = {false, false, false};
-  bool wide[3] = {false, false, false};
-  for (size_t i = 0; i < fields; ++i) {
-    wasWide[i] = get32(&record[at[i]]) == zip::saturated32;
-    wide[i] = wasWide[i] || values[i] >= zip::saturated32;
-  }
-  if (layout.bothSizes) {
-    wasWide[0] = wasWide[1] = wasWide[0] || wasWide[1];
-    wide[0] = wide[1] = wide[0] || wide[1];
-  }
-  const bool diskWide = layout.diskAt != 0 && get16(&record[layout.diskAt]) == zip::saturated16;
-  for (size_t i = 0; i < fields; ++i) put32(&record[at[i]], wide[i] ? zip::saturated32 : static_cast<uint32_t>(values[i]));
-  if (!wide[0] && !wide[1] && !wide[2]) return true;
-
-  const size_t block = zip64BlockAt(record, layout);
-  if (block != 0 && std::equal(wide, wide + 3, wasWide)) {
-    size_t p = block + 4;
-    for (size_t i = 0; i < fields; ++i)
-      if (wide[i]) {
-        put64(&record[p], values[i]);
-        p += 8;
-      }
-    return true;
-  }
-  // A new block in front of the other extra fields, the old one dropped.
-  std::vector<uint8_t> data;
-  auto append64 = [&data](uint64_t value) {
-    uint8_t bytes[8];
-    put64(bytes, value);
-    data.insert(data.end(), bytes, bytes + 8);
-  };
-  for (size_t i = 0; i < fields; ++i)
-    if (wide[i]) append64(values[i]);
-  if (diskWide) {
-    Zip64Fields old;
-    const size_t extraAt = layout.fixedSize + get16(&record[layout.nameLengthAt]);
-    if (!readZip64Extra(&record[extraAt], get16(&record[layout.extraLengthAt]), wasWide[0], wasWide[1], wasWide[2],
-                        true, old))
-      old.disk = 0;
-    uint8_t bytes[4];
-    put32(bytes, old.disk);
-    data.insert(data.end(), bytes, bytes + 4);
-  }
-  const size_t extraAt = layout.fixedSize + get16(&record[layout.nameLengthAt]);
-  const size_t extraLength = get16(&record[layout.extraLengthAt]);
-  const size_t oldBlockLength = block != 0 ? 4 + get16(&record[block + 2]) : 0;
-  const size_t newExtraLength = extraLength - oldBlockLength + 4 + data.size();
-  if (newExtraLength > 0xFFFF) return false;
-  if (block != 0)
-    record.erase(record.begin() + static_cast<std::ptrdiff_t>(block),
-                 record.begin() + static_cast<std::ptrdiff_t>(block + oldBlockLength));
-  uint8_t head[4];
-  put16(head, zip::zip64ExtraId);
-  put16(head + 2, static_cast<uint16_t>(data.size()));
-  data.insert(data.begin(), head, head + 4);
-  record.insert(record.begin() + static_cast<std::ptrdiff_t>(extraAt), data.begin(), data.end());
-  put16(&record[layout.extraLengthAt], static_cast<uint16_t>(newExtraLength));
-  return true;
-}
 
 // A 32-bit field of an end record: saturated where the original saturated
 // it or the value no longer fits, the zip64 end record then holding it.
@@ -200,25 +103,24 @@ std::string writeZip(const ZipDirectory& d, ByteSource& original, const std::str
       const std::string problem = supply(index, replacement);
       if (!problem.empty()) return problem;
     }
+    // The local header must still be the one read, or the offsets of the
+    // directory no longer describe this file.
+    record.resize(static_cast<size_t>(entry.dataOffset - entry.localOffset));
+    if (!original.readAt(entry.localOffset, record.data(), record.size())) return readError;
+    if (crcOf(record.data(), record.size()) != entry.localHeaderCrc) return changed;
     if (replacement.unchanged) {
-      // The local header must still be the one read, or the offsets of the
-      // directory no longer describe this file.
-      record.resize(entry.localLength);
-      if (!original.readAt(entry.localOffset, record.data(), record.size())) return readError;
-      if (std::memcmp(record.data(), d.localHeader(entry), entry.localLength) != 0) return changed;
       if (!copy(entry.localOffset, entry.recordEnd)) return readError;
     } else {
       w.replaced = true;
       w.crc = replacement.crc;
       w.size = replacement.size;
       w.compressedSize = replacement.data.size();
-      record.assign(d.localHeader(entry), d.localHeader(entry) + entry.localLength);
       // With a data descriptor, values the local header left at 0 stay 0.
       const bool described = (entry.flags & zip::flagDescriptor) != 0;
       const bool zeroCrc = described && get32(&record[zip::localCrc]) == 0;
       const bool zeroSizes = described && get32(&record[zip::localCompressedSize]) == 0 && get32(&record[zip::localSize]) == 0;
       if (!zeroCrc) put32(&record[zip::localCrc], w.crc);
-      if (!zeroSizes && !setRecordValues(record, localLayout, w.size, w.compressedSize, 0))
+      if (!zeroSizes && !setLocalSizes(record, w.size, w.compressedSize))
         return "Entry too large for its archive: " + where + "!/" + std::string(d.name(entry));
       out.write(record);
       out.write(replacement.data);
@@ -258,7 +160,7 @@ std::string writeZip(const ZipDirectory& d, ByteSource& original, const std::str
     if (w.replaced) put32(&record[zip::centralCrc], w.crc);
     const uint64_t size = w.replaced ? w.size : entry.size;
     const uint64_t compressedSize = w.replaced ? w.compressedSize : entry.compressedSize;
-    if (!setRecordValues(record, centralLayout, size, compressedSize, w.offset))
+    if (!setCentralValues(record, size, compressedSize, w.offset))
       return "Entry too large for its archive: " + where + "!/" + std::string(d.name(entry));
     out.write(record);
   }
