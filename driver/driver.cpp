@@ -34,6 +34,8 @@ const char* const usageLines[] = {
     "  c:\\parvela\\parvela .\n",
     "Example: process current directory only, list changes\n",
     "  c:\\parvela\\parvela -l *.class\n",
+    "Example: process an application's archive and its libraries' archives\n",
+    "  c:\\parvela\\parvela app.jar lib\\*.jar\n",
 };
 
 bool isOption(const char* argument, const char* option) { return strcasecmp(argument, option) == 0; }
