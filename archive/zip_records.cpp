@@ -73,8 +73,9 @@ bool setRecordValues(std::vector<uint8_t>& record, const RecordLayout& layout, u
       }
     return true;
   }
-  // A new block in front of the other extra fields, the old one dropped.
-  std::vector<uint8_t> data;
+  // A new block in front of the other extra fields, the old one dropped;
+  // its id and size go into the first four bytes once it is complete.
+  std::vector<uint8_t> data(4);
   auto append64 = [&data](uint64_t value) {
     uint8_t bytes[8];
     put64(bytes, value);
@@ -95,15 +96,13 @@ bool setRecordValues(std::vector<uint8_t>& record, const RecordLayout& layout, u
   const size_t extraAt = layout.fixedSize + get16(&record[layout.nameLengthAt]);
   const size_t extraLength = get16(&record[layout.extraLengthAt]);
   const size_t oldBlockLength = block != 0 ? 4 + get16(&record[block + 2]) : 0;
-  const size_t newExtraLength = extraLength - oldBlockLength + 4 + data.size();
+  const size_t newExtraLength = extraLength - oldBlockLength + data.size();
   if (newExtraLength > 0xFFFF) return false;
   if (block != 0)
     record.erase(record.begin() + static_cast<std::ptrdiff_t>(block),
                  record.begin() + static_cast<std::ptrdiff_t>(block + oldBlockLength));
-  uint8_t head[4];
-  put16(head, zip::zip64ExtraId);
-  put16(head + 2, static_cast<uint16_t>(data.size()));
-  data.insert(data.begin(), head, head + 4);
+  put16(&data[0], zip::zip64ExtraId);
+  put16(&data[2], static_cast<uint16_t>(data.size() - 4));
   record.insert(record.begin() + static_cast<std::ptrdiff_t>(extraAt), data.begin(), data.end());
   put16(&record[layout.extraLengthAt], static_cast<uint16_t>(newExtraLength));
   return true;
