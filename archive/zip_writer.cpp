@@ -21,7 +21,7 @@ namespace {
 // Writes are gathered into blocks: an archive is mostly small records.
 constexpr size_t blockSize = 256 * 1024;
 // Copies from the original go through a buffer of this size.
-constexpr size_t copySize = 1024 * 1024;
+constexpr size_t copySize = 256 * 1024;
 
 class Output {
  public:

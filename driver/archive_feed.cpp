@@ -2,9 +2,9 @@
 
 namespace {
 // Beyond this many undeflated bytes the first thread deflates too.
-constexpr size_t rawLimit = 512 * 1024;
+constexpr size_t rawLimit = 256 * 1024;
 // Beyond this many bytes in all the first thread waits.
-constexpr size_t heldLimit = 2 * 1024 * 1024;
+constexpr size_t heldLimit = 1024 * 1024;
 
 size_t heldBy(const FeedItem& item) { return item.bytes.size() + item.replacement.data.size(); }
 }  // namespace

@@ -89,6 +89,7 @@ void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
     while (ClassFile* c = nextOf<ClassFile>(classes)) {
       c->fixReferences(listing);
       StagingJob job{c->path, c->fileName(), c->serialize(), {}, std::move(pending), {}};
+      c->releaseBodies();
       pending.clear();
       listing.captureInto(&job.textAfter);
       listing.writtenFile(c->path, c->oldSize, c->newSize);
