@@ -134,12 +134,7 @@ ArchiveOutput::ArchiveOutput(StagingWorker& worker, int listingLevel) : worker(w
   setFatalPrelude(&ArchiveOutput::beforeFatal);
 }
 
-ArchiveOutput::~ArchiveOutput() {
-  if (active == this) {
-    active = nullptr;
-    if (currentFatalPrelude() == &ArchiveOutput::beforeFatal) setFatalPrelude(previousPrelude);
-  }
-}
+ArchiveOutput::~ArchiveOutput() { finish(); }
 
 void ArchiveOutput::beforeFatal(std::string& message) {
   if (active == nullptr) return;
@@ -193,7 +188,7 @@ std::string ArchiveOutput::add(const ClassOrigin& origin, StagingJob job) {
     if (!same && (session.gather || session.feed->backedUp())) {
       encodeReplacement(archive, origin.entry, std::move(bytes), crc, codecs->deflater, item.replacement);
       item.encoded = true;
-    } else {
+    } else if (!same) {
       item.bytes = std::move(bytes);
     }
     if (!session.feed->push(std::move(item), !session.gather)) {
