@@ -22,7 +22,7 @@ inline ZipBuilder sampleArchive(const ZipShape& shape) {
   builder.add("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\nCreated-By: hand\r\n\r\n");
   builder.add("a/B.class", std::string(300, 'b') + "class bytes");
   builder.add("a/data.properties", "key=value\nother=more and more and more and more\n");
-  builder.add("lib/nested.jar", std::string("PK\x03\x04 nested archive, copied as it is", 38), zip::methodStored);
+  builder.add("lib/nested.jar", "PK\x03\x04 nested archive, copied as it is", zip::methodStored);
   shape.shape(builder);
   return builder;
 }
