@@ -218,9 +218,12 @@ out-of-memory)
   ;;
 archive-listing)
   # Entries are named "<archive>!/<entry>" wherever a path is printed; the
-  # archive gets its own size line, which the summary does not count.
+  # archive gets its own size line, which the summary does not count. A
+  # module descriptor in an archive stays as it is.
   mkdir c && compile c "$here/Tiny.java" "$here/Listing.java"
-  (cd c && zip -q -X ../app.jar Listing.class Tiny.class)
+  echo 'module m { }' > c/module-info.java && javac --release 9 -d c c/module-info.java || fail "javac failed"
+  (cd c && zip -q -X ../app.jar module-info.class Listing.class Tiny.class)
+  module_before=$(unzip -p app.jar module-info.class | sha256sum)
   old_size=$(stat -c %s app.jar)
   run -l app.jar
   expect_status 0
@@ -233,6 +236,7 @@ archive-listing)
   [ "$new_size" -lt "$old_size" ] || fail "app.jar not smaller: $old_size -> $new_size"
   classes=$(grep -P '^app\.jar!/\S+\t' <<<"$out" | cut -f2 | awk '{ o += $1; n += $3 } END { print n "/" o }')
   grep -q "^Processed 2 class files; $classes = " <<<"$out" || fail "the summary does not add up the classes ($classes):"$'\n'"$out"
+  [ "$(unzip -p app.jar module-info.class | sha256sum)" = "$module_before" ] || fail "module-info.class changed"
   java -Xverify:all -cp app.jar Listing | grep -qx listing || fail "processed archive does not run"
   ;;
 archive-unchanged)
