@@ -49,7 +49,7 @@ printf 'platform.jar: %d entries, %d classes, %.1f MB of classes, %.1f MB packed
 timed() { /usr/bin/time -f '%e %M' -o "$work/time" "$@"; }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 repack() { # <level>: unzip to a directory, zip it at the level
-  unzip -q "$work/input.jar" -d "$work/unpacked" && (cd "$work/unpacked" && zip -q -r -X "-$1" "$work/repacked.jar" .)
+  unzip -q "$work/input.jar" -d "$work/unpacked" && (cd "$work/unpacked" && zip -q -r "-$1" "$work/repacked.jar" .)
 }
 fresh() { rm -rf "$work/unpacked" "$work/repacked.jar" && cp "$work/platform.jar" "$work/input.jar" && sync; }
 
