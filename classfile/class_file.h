@@ -65,6 +65,10 @@ class ClassFile : public ListElement {
   int poolCount = 0;
   int64_t oldSize = 0;
   int64_t newSize = 0;
+  // The size and CRC-32 of the whole input file, which the commit's journal
+  // records to tell the old contents from the new (set by the loader).
+  uint64_t inputSize = 0;
+  uint32_t inputChecksum = 0;
   int keepMask = AccPublic | AccProtected;
   // Serialized field by field (set by pinSerializable, before removal).
   bool isSerializable = false;

@@ -6,6 +6,8 @@
 #include "classfile/fatal.h"
 #include "driver/registry.h"
 #include "platform/file_replacement.h"
+#include "writer/commit_journal.h"
+#include "writer/recovery.h"
 
 namespace {
 // Bytes read but not yet taken, at most; loading keeps pace with reading.
@@ -68,8 +70,21 @@ void ReadAhead::run(const std::vector<std::string>& paths) {
   // Interrupts are the first thread's to handle.
   InterruptsHeld held;
   try {
+    int leftovers = 0;
+    const DirectoryMet tidy = tidyingEachDirectory([&](const Tidying& result) {
+      leftovers += result.leftoversRemoved;
+      if (result.text.empty() && result.error.empty()) return;
+      WalkStep step;
+      step.kind = WalkStep::Kind::tidied;
+      step.text = result.text;
+      step.error = result.error;
+      hand(std::move(step));
+      // Nothing more is read: the run ends with the error.
+      if (!result.error.empty()) throw Stop();
+    });
     for (const std::string& path : paths) {
       WalkStep done;
+      leftovers = 0;
       done.count = forEachClassFile(
           trimmedPath(path),
           [&](const std::string& classPath, const std::string& suffix) {
@@ -78,6 +93,7 @@ void ReadAhead::run(const std::vector<std::string>& paths) {
             step.path = classPath;
             step.suffix = suffix;
             step.readable = ClassStream::readWhole(classPath + suffix, step.bytes, step.size);
+            if (step.readable) step.checksum = fingerprintOf(step.bytes.get(), step.size).crc;
             hand(std::move(step));
           },
           [&](const std::string& pattern) {
@@ -85,7 +101,9 @@ void ReadAhead::run(const std::vector<std::string>& paths) {
             step.kind = WalkStep::Kind::nothingFound;
             step.path = pattern;
             hand(std::move(step));
-          });
+          },
+          tidy);
+      done.leftovers = leftovers;
       hand(std::move(done));
     }
   } catch (const Stop&) {

@@ -8,7 +8,10 @@
 // keeping up to a megabyte of file bytes ahead. Loading takes the steps in
 // turn, so every message and its place stay what a walk on the first thread
 // would give; and since the tree is listed once, a file that vanishes while
-// the run goes on is either loaded or reported, never half of each.
+// the run goes on is either loaded or reported, never half of each. The
+// walk also puts right what an interrupted earlier run left in each
+// directory before reading its files (writer/recovery.h); an error there
+// ends the walk.
 #ifndef PARVELA_DRIVER_READ_AHEAD_H
 #define PARVELA_DRIVER_READ_AHEAD_H
 
@@ -24,9 +27,10 @@
 
 struct WalkStep {
   enum class Kind {
-    classFile,     // `path` + `suffix` was found; `readable`, `bytes`, `size`
+    classFile,     // `path` + `suffix` was found; `readable`, `bytes`, `size`, `checksum`
     nothingFound,  // the directory pattern `path` led to no class file
-    argumentDone,  // the argument is walked; `count` files and directories met
+    tidied,        // what an interrupted run left was put right: `text`, or the `error` to stop with
+    argumentDone,  // the argument is walked; `count` files and directories met, `leftovers` removed
   };
   Kind kind = Kind::argumentDone;
   std::string path;
@@ -34,7 +38,11 @@ struct WalkStep {
   bool readable = false;
   std::unique_ptr<uint8_t[]> bytes;
   size_t size = 0;
+  uint32_t checksum = 0;
   int count = 0;
+  std::string text;
+  std::string error;
+  int leftovers = 0;
 };
 
 class ReadAhead {

@@ -4,13 +4,17 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "classfile/class_file.h"
+#include "classfile/class_stream.h"
 #include "classfile/name_table.h"
 #include "classfile/fatal.h"
 #include "driver/globals.h"
 #include "driver/read_ahead.h"
 #include "platform/directory_search.h"
+#include "writer/commit_journal.h"
+#include "writer/recovery.h"
 
 namespace {
 
@@ -33,12 +37,18 @@ bool endsWithClassSuffix(const std::string& name) {
 
 }  // namespace
 
-int forEachClassFile(const std::string& argument, const ClassFileFound& found, const NothingFound& empty) {
+int forEachClassFile(const std::string& argument, const ClassFileFound& found, const NothingFound& empty,
+                     const DirectoryMet& met) {
   const std::string pattern = argument == "." ? "*.*" : argument;
   DirectorySearch search;
-  if (!search.start(pattern) && !search.start(pattern + ".class")) return 0;
+  auto start = [&] { return search.start(pattern) || search.start(pattern + ".class"); };
+  if (!start()) return 0;
 
   const std::string directory = argument.substr(0, directoryPartLength(argument));
+  if (met) {
+    const bool listsAll = argument.compare(directory.size(), std::string::npos, "*.*") == 0 || argument == ".";
+    if (met(directory, listsAll ? &search.entries() : nullptr) && !start()) return 0;
+  }
   int count = 0;
   do {
     const DirectoryEntry& entry = search.entry();
@@ -49,7 +59,7 @@ int forEachClassFile(const std::string& argument, const ClassFileFound& found, c
       // lead back into the tree or out of it.
       if (entry.isSymbolicLink && full != argument) continue;
       const std::string subPattern = full + pathSeparator() + "*.*";
-      if (forEachClassFile(subPattern, found, empty) == 0) empty(subPattern);
+      if (forEachClassFile(subPattern, found, empty, met) == 0) empty(subPattern);
       ++count;
     } else if (!entry.isDirectory && endsWithClassSuffix(entry.name)) {
       found(full.substr(0, full.size() - 6), full.substr(full.size() - 6));
@@ -58,6 +68,23 @@ int forEachClassFile(const std::string& argument, const ClassFileFound& found, c
   } while (search.next());
   search.close();
   return count;
+}
+
+DirectoryMet tidyingEachDirectory(std::function<void(const Tidying&)> report) {
+  // A directory met twice (named by two arguments) is tidied once.
+  auto tidied = std::make_shared<std::unordered_set<std::string>>();
+  return [tidied, report = std::move(report)](const std::string& directory,
+                                              const std::vector<DirectoryEntry>* listing) {
+    if (!tidied->insert(directory).second) return false;
+    const Tidying result = tidyDirectory(directory, listing);
+    if (!result.text.empty() || !result.error.empty() || result.leftoversRemoved != 0) report(result);
+    return result.changed;
+  };
+}
+
+std::string leftoversLine(int removed, const std::string& argument) {
+  if (removed == 0) return "";
+  return "Removed " + std::to_string(removed) + " temporary files of an interrupted run in " + argument + "\n";
 }
 
 std::string trimmedPath(const std::string& argument) {
@@ -83,7 +110,15 @@ void enter(std::unique_ptr<ClassFile> loaded, const std::string& path, bool read
 
 void scanPath(const std::string& argument) {
   if (readAhead == nullptr || !readAhead->walking()) {
-    if (forEachClassFile(trimmedPath(argument), loadClass, warnNothingFound) == 0) warnNothingFound(argument);
+    int leftovers = 0;
+    const DirectoryMet tidy = tidyingEachDirectory([&](const Tidying& result) {
+      std::printf("%s", result.text.c_str());
+      if (!result.error.empty()) fatal(result.error);
+      leftovers += result.leftoversRemoved;
+    });
+    const int count = forEachClassFile(trimmedPath(argument), loadClass, warnNothingFound, tidy);
+    std::printf("%s", leftoversLine(leftovers, argument).c_str());
+    if (count == 0) warnNothingFound(argument);
     return;
   }
   // The walk of the second thread, taken step by step.
@@ -92,6 +127,8 @@ void scanPath(const std::string& argument) {
     switch (step.kind) {
       case WalkStep::Kind::classFile: {
         auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
+        loaded->inputSize = step.size;
+        loaded->inputChecksum = step.checksum;
         if (step.readable) loaded->read(step.path, step.suffix, std::move(step.bytes), step.size);
         enter(std::move(loaded), step.path, step.readable);
         break;
@@ -99,7 +136,12 @@ void scanPath(const std::string& argument) {
       case WalkStep::Kind::nothingFound:
         warnNothingFound(step.path);
         break;
+      case WalkStep::Kind::tidied:
+        std::printf("%s", step.text.c_str());
+        if (!step.error.empty()) fatal(step.error);
+        break;
       case WalkStep::Kind::argumentDone:
+        std::printf("%s", leftoversLine(step.leftovers, argument).c_str());
         if (step.count == 0) warnNothingFound(argument);
         return;
     }
@@ -110,7 +152,14 @@ void setReadAhead(ReadAhead* ahead) { readAhead = ahead; }
 
 void loadClass(const std::string& path, const std::string& suffix) {
   auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
-  const bool readable = loaded->read(path, suffix);
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+  const bool readable = ClassStream::readWhole(path + suffix, bytes, size);
+  if (readable) {
+    loaded->inputSize = size;
+    loaded->inputChecksum = fingerprintOf(bytes.get(), size).crc;
+    loaded->read(path, suffix, std::move(bytes), size);
+  }
   enter(std::move(loaded), path, readable);
 }
 

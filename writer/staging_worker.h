@@ -32,6 +32,9 @@ struct StagingJob {
   std::vector<uint8_t> bytes;
   // When set, the file's contents come from here instead of `bytes`.
   ContentWriter content;
+  // The input file as it was read; when not known, it is read again.
+  bool originalKnown = false;
+  Fingerprint original;
   std::string textBefore;
   std::string textAfter;
 };
