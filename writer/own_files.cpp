@@ -39,7 +39,10 @@ size_t processAndRandomStart(const std::string& text, size_t end) {
   return digits > 0 && digits <= 10 ? position : std::string::npos;
 }
 
-std::string processPart() { return std::to_string(processId()) + "-"; }
+std::string processPart() {
+  static const std::string part = std::to_string(processId()) + "-";
+  return part;
+}
 
 }  // namespace
 

@@ -165,7 +165,7 @@ links-and-modes)
   [ "$(stat -c %s real/Listing.class)" = "$listed" ] || fail "the link's target was not rewritten"
   [ "$(stat -c %a real/Tiny.class)" = 640 ] || fail "permission bits changed to $(stat -c %a real/Tiny.class)"
   [ "$(stat -c %u:%g real/Tiny.class)" = "$owner" ] || fail "owner changed to $(stat -c %u:%g real/Tiny.class)"
-  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  [ -z "$(find . -name '.*.parvela-*' -o -name '.parvela-commit-journal*')" ] || fail "temporary files left behind"
   java -Xverify:all -cp real Listing | grep -qx listing || fail "processed class does not run"
   ;;
 directory-link)
@@ -225,7 +225,7 @@ readonly-attribute)
   [ "$(stat -c %s Tiny.class)" = "$listed" ] || fail "the read-only Tiny.class was not rewritten"
   attributes=$(file_tool attributes Tiny.class)
   (( 0x$attributes & 1 )) || fail "Tiny.class lost its read-only attribute (attributes $attributes)"
-  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  [ -z "$(find . -name '.*.parvela-*' -o -name '.parvela-commit-journal*')" ] || fail "temporary files left behind"
   java -Xverify:all -cp . Listing | grep -qx listing || fail "processed class does not run"
   ;;
 locked-file)
@@ -244,7 +244,7 @@ locked-file)
   expect_status 1
   expect_line "Error: Cannot write file Listing"
   [ "$(checksums)" = "$before" ] || fail "an input changed"
-  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  [ -z "$(find . -name '.*.parvela-*' -o -name '.parvela-commit-journal*')" ] || fail "temporary files left behind"
   ;;
 *)
   fail "unknown case $case_name"

@@ -112,12 +112,12 @@ expect_refusal() {
 }
 
 # The name of the class file a fault line names, from "fault: writes to
-# .C3.class.tmp-AbC123 fail" or "fault: renaming ... to C3.class fails".
+# .C3.class.parvela-77-AbC123.new fail" or "fault: renaming ... to C3.class fails".
 faulted_class() {
     local line
     line=$(grep -m1 '^fault: ' "$work/stderr") || return 1
     case $line in
-        "fault: writes to ."*) line=${line#fault: writes to .}; echo "${line%%.tmp-*}" ;;
+        "fault: writes to ."*) line=${line#fault: writes to .}; echo "${line%%.parvela-*}" ;;
         "fault: renaming "*) line=${line##* to }; echo "${line% fails}" ;;
     esac
 }
