@@ -6,7 +6,8 @@
 #
 #   build     compiler, CMake, zlib and GoogleTest (the build configures the
 #             unit tests by default), and a JDK for the sample program
-#   test      build, plus ObjectWeb ASM for the corpus test
+#   test      build, plus ObjectWeb ASM for the corpus test and strace for
+#             the order of a commit's system calls
 #   ci        test, plus clang and its libFuzzer runtime for the fuzz run
 #   windows   mingw-w64 (the cross compiler for parvela.exe) with its zlib,
 #             wine to run it, and Debian's GoogleTest sources to build them
@@ -30,6 +31,7 @@ for purpose in "${@:-build}"; do
             ;;&
         test | ci)
             need_file /usr/share/java/asm-util.jar libasm-java
+            need_command strace strace
             ;;&
         ci)
             need_command clang++ clang

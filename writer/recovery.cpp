@@ -66,7 +66,7 @@ struct LoadedJournal {
 
 class Recovery {
  public:
-  explicit Recovery(const std::string& found) : found(found) {}
+  explicit Recovery(const std::string& found) : found(absolutePath(found)) {}
   // Fills `result`; true when the run may go on.
   void run(Tidying& result);
 
@@ -94,7 +94,8 @@ bool Recovery::load(const std::string& name, LoadedJournal& loaded) {
   loaded.name = name;
   std::string text, problem;
   if (!readWholeFile(name, text)) return fail("cannot read " + name);
-  if (!parseJournal(text, loaded.journal, problem)) return fail(name + " is cut short or damaged");
+  if (!parseJournal(text, loaded.journal, problem))
+    return fail((name == found ? std::string("it") : name) + " is cut short or damaged");
   return true;
 }
 
@@ -177,7 +178,9 @@ void Recovery::run(Tidying& result) {
   for (const LoadedJournal& loaded : journals) directories.insert(directoryOf(loaded.name));
   for (const std::string& directory : directories)
     if (!mayWriteIn(directory)) {
-      fail("cannot write in " + (directory.empty() ? std::string(".") : directory));
+      std::string shown = directory.empty() ? std::string(".") : directory;
+      if (shown.size() > 1 && isPathSeparator(shown.back())) shown.pop_back();
+      fail("cannot write in " + shown);
       result.error = error;
       return;
     }

@@ -180,7 +180,8 @@ TEST(Recovery, ADamagedJournalIsRefused) {
   std::ofstream(pathOf(journal.primary), std::ios::binary) << text.substr(0, text.size() - 5);
   const auto before = snapshot(tree.root);
   const Tidying result = tidyDirectory(tree.root + "/", nullptr);
-  EXPECT_NE(result.error.find(journal.primary + " is cut short or damaged"), std::string::npos) << result.error;
+  EXPECT_EQ(result.error, "Cannot recover the interrupted run recorded in " + journal.primary +
+                              ": it is cut short or damaged");
   EXPECT_EQ(snapshot(tree.root), before);
 }
 
