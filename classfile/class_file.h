@@ -69,6 +69,9 @@ class ClassFile : public ListElement {
   // records to tell the old contents from the new (set by the loader).
   uint64_t inputSize = 0;
   uint32_t inputChecksum = 0;
+  // Its time of last change when read, by which a change that another
+  // program makes during the run is noticed.
+  int64_t inputModified = 0;
   int keepMask = AccPublic | AccProtected;
   // Serialized field by field (set by pinSerializable, before removal).
   bool isSerializable = false;

@@ -83,7 +83,7 @@ void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
     listing.captureInto(&pending);
     while (ClassFile* c = nextOf<ClassFile>(classes)) {
       c->fixReferences(listing);
-      StagingJob job{c->path, c->fileName(), c->serialize(), {}, true, {c->inputSize, c->inputChecksum},
+      StagingJob job{c->path, c->fileName(), c->serialize(), {}, true, {{c->inputSize, c->inputChecksum}, c->inputModified},
                      std::move(pending), {}};
       pending.clear();
       listing.captureInto(&job.textAfter);

@@ -92,7 +92,7 @@ void ReadAhead::run(const std::vector<std::string>& paths) {
             step.kind = WalkStep::Kind::classFile;
             step.path = classPath;
             step.suffix = suffix;
-            step.readable = ClassStream::readWhole(classPath + suffix, step.bytes, step.size);
+            step.readable = ClassStream::readWhole(classPath + suffix, step.bytes, step.size, &step.modified);
             if (step.readable) step.checksum = fingerprintOf(step.bytes.get(), step.size).crc;
             hand(std::move(step));
           },

@@ -27,7 +27,7 @@
 
 struct WalkStep {
   enum class Kind {
-    classFile,     // `path` + `suffix` was found; `readable`, `bytes`, `size`, `checksum`
+    classFile,     // `path` + `suffix` was found; `readable`, `bytes`, `size`, `checksum`, `modified`
     nothingFound,  // the directory pattern `path` led to no class file
     tidied,        // what an interrupted run left was put right: `text`, or the `error` to stop with
     argumentDone,  // the argument is walked; `count` files and directories met, `leftovers` removed
@@ -39,6 +39,7 @@ struct WalkStep {
   std::unique_ptr<uint8_t[]> bytes;
   size_t size = 0;
   uint32_t checksum = 0;
+  int64_t modified = 0;
   int count = 0;
   std::string text;
   std::string error;

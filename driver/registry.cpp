@@ -129,6 +129,7 @@ void scanPath(const std::string& argument) {
         auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
         loaded->inputSize = step.size;
         loaded->inputChecksum = step.checksum;
+        loaded->inputModified = step.modified;
         if (step.readable) loaded->read(step.path, step.suffix, std::move(step.bytes), step.size);
         enter(std::move(loaded), step.path, step.readable);
         break;
@@ -154,7 +155,7 @@ void loadClass(const std::string& path, const std::string& suffix) {
   auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
   std::unique_ptr<uint8_t[]> bytes;
   size_t size = 0;
-  const bool readable = ClassStream::readWhole(path + suffix, bytes, size);
+  const bool readable = ClassStream::readWhole(path + suffix, bytes, size, &loaded->inputModified);
   if (readable) {
     loaded->inputSize = size;
     loaded->inputChecksum = fingerprintOf(bytes.get(), size).crc;

@@ -27,6 +27,8 @@ struct ReplacementTarget {
   bool exists = false;
   bool mayReplace = true;  // false when the user may not write the file
   KeptProperties kept;
+  uint64_t size = 0;       // as InputFile gives them
+  int64_t modified = 0;
 };
 
 // Looks up the file that writing `fileName` should replace. A symbolic link

@@ -64,6 +64,8 @@ ReplacementTarget findReplacementTarget(const std::string& fileName) {
     target.kept.mode = original.st_mode & 07777;
     target.kept.owner = original.st_uid;
     target.kept.group = original.st_gid;
+    target.size = static_cast<uint64_t>(original.st_size);
+    target.modified = static_cast<int64_t>(original.st_mtim.tv_sec) * 1000000000 + original.st_mtim.tv_nsec;
   }
   return target;
 }

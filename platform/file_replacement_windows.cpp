@@ -79,6 +79,12 @@ ReplacementTarget findReplacementTarget(const std::string& fileName) {
   }
   target.exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (target.exists) target.kept.mode = attributes & keptAttributes;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (target.exists && GetFileAttributesExW(toWidePath(target.name).c_str(), GetFileExInfoStandard, &data)) {
+    target.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    target.modified = static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                           data.ftLastWriteTime.dwLowDateTime);
+  }
   return target;
 }
 

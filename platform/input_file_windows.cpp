@@ -27,6 +27,8 @@ bool InputFile::open(const std::string& name) {
   }
   handle = reinterpret_cast<std::intptr_t>(file);
   openedSize = static_cast<uint64_t>(fileSize.QuadPart);
+  openedModified = static_cast<int64_t>((static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                                        information.ftLastWriteTime.dwLowDateTime);
   return true;
 }
 

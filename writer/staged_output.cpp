@@ -184,13 +184,16 @@ void prepareStaging(size_t files) {
 }
 
 std::string stageOutputFile(const std::string& path, const std::string& fileName, const ContentWriter& content,
-                            const Fingerprint* original) {
+                            const OriginalFile* original) {
   installCleanup();
   const ReplacementTarget target = findReplacementTarget(fileName);
   // A file the user may not write is not replaced behind their back, and a
   // file that is gone is not made again.
   if (!target.mayReplace || !target.exists) return "Cannot write file " + path;
-  const Fingerprint originalFingerprint = original != nullptr ? *original : fingerprintOfFile(target.name);
+  // Nor is a file that another program wrote since it was read.
+  if (original != nullptr && (target.size != original->contents.size || target.modified != original->modified))
+    return "Input changed during the run: " + fileName;
+  const Fingerprint originalFingerprint = original != nullptr ? original->contents : fingerprintOfFile(target.name);
 
   TemporaryFile temporary;
   stagingUnderWay.store(true);
@@ -222,7 +225,7 @@ std::string stageOutputFile(const std::string& path, const std::string& fileName
 }
 
 std::string stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes,
-                            const Fingerprint* original) {
+                            const OriginalFile* original) {
   return stageOutputFile(
       path, fileName,
       [&bytes](const ByteSink& sink) {

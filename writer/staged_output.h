@@ -38,14 +38,22 @@ using ByteSink = std::function<bool(const uint8_t* bytes, size_t count)>;
 // a sink that returned false makes the staging fail with the write error.
 using ContentWriter = std::function<std::string(const ByteSink& sink)>;
 
+// The input file as it was read: the fingerprint of its contents, and its
+// time of last change, by which a change made meanwhile is noticed.
+struct OriginalFile {
+  Fingerprint contents;
+  int64_t modified = 0;
+};
+
 // Writes a staged file for `fileName`. Returns "" or the error to stop the
-// run with: "Cannot write file <path>" (`path` is without the suffix) or
-// "File write error: <fileName>". `original` is the fingerprint of the file
-// as it was read; when null, the file is read again to take it.
+// run with: "Cannot write file <path>" (`path` is without the suffix),
+// "File write error: <fileName>", or "Input changed during the run:
+// <fileName>" when the file is not as it was read. `original` describes
+// the file as it was read; when null, the file is read again here.
 std::string stageOutputFile(const std::string& path, const std::string& fileName, const ContentWriter& content,
-                            const Fingerprint* original = nullptr);
+                            const OriginalFile* original = nullptr);
 std::string stageOutputFile(const std::string& path, const std::string& fileName, const std::vector<uint8_t>& bytes,
-                            const Fingerprint* original = nullptr);
+                            const OriginalFile* original = nullptr);
 
 // Puts every staged file in place of its target, all or none. Until then,
 // a fatal error removes every staged file.

@@ -18,7 +18,7 @@ constexpr size_t batchBytes = 256 * 1024;
 StagingWorker* active = nullptr;
 
 std::string stage(const StagingJob& job) {
-  const Fingerprint* original = job.originalKnown ? &job.original : nullptr;
+  const OriginalFile* original = job.originalKnown ? &job.original : nullptr;
   return job.content ? stageOutputFile(job.path, job.fileName, job.content, original)
                      : stageOutputFile(job.path, job.fileName, job.bytes, original);
 }

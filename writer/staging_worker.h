@@ -34,7 +34,7 @@ struct StagingJob {
   ContentWriter content;
   // The input file as it was read; when not known, it is read again.
   bool originalKnown = false;
-  Fingerprint original;
+  OriginalFile original;
   std::string textBefore;
   std::string textAfter;
 };

@@ -15,6 +15,9 @@
 //                            another process removed it after the directory
 //                            was listed
 //
+//   PARVELA_FAULT_CHANGE=F   when the first file is made by mkstemp(s), the
+//                            file F gets one more byte, as if another program
+//                            wrote it while the run went on
 //   PARVELA_FAULT_KILL=N     the process is killed outright (SIGKILL) as it
 //                            makes its Nth counted call, before the call
 //   PARVELA_FAULT_LOG=F      every counted call is appended to the file F as
@@ -95,6 +98,13 @@ int stallingDescriptor = -1;
 int afterMkstemp(int descriptor, const char* name) {
   if (descriptor < 0) return descriptor;
   ++temporariesMade;
+  const char* changed = std::getenv("PARVELA_FAULT_CHANGE");
+  if (temporariesMade == 1 && changed && *changed) {
+    const int other = next<int (*)(const char*, int, ...)>("open")(changed, O_WRONLY | O_APPEND, 0);
+    if (other >= 0 && next<ssize_t (*)(int, const void*, size_t)>("write")(other, "x", 1) == 1)
+      std::fprintf(stderr, "fault: %s changed by another program\n", changed);
+    if (other >= 0) next<int (*)(int)>("close")(other);
+  }
   if (temporariesMade == setting("PARVELA_FAULT_WRITE")) {
     failingDescriptor = descriptor;
     std::fprintf(stderr, "fault: writes to %s fail\n", baseName(name));

@@ -23,6 +23,9 @@
 #                     does not run as root, a dangling symbolic link when it
 #                     does, since root reads files of any mode):
 #                     "Could not read <path>".
+#   changed           another program writes a class file after it was
+#                     read: "Error: Input changed during the run: <file>",
+#                     and that file keeps what the other program wrote.
 #   vanishes          one class file is removed between the directory
 #                     listing and its reading: "Could not read <path>".
 #   fifo              one "class file" is a named pipe nothing writes to:
@@ -193,6 +196,14 @@ case $case_name in
         snapshot > "$work/before"
         run
         expect_refusal "Could not read C3"
+        ;;
+    changed)
+        snapshot > "$work/before"
+        run PARVELA_FAULT_CHANGE=C3.class
+        grep -q '^fault: ' "$work/stderr" || die "the file was not changed"
+        [[ $(tail -c 1 "$tree/C3.class") == x ]] || die "C3.class lost what the other program wrote"
+        truncate -s -1 "$tree/C3.class"
+        expect_refusal "Error: Input changed during the run: C3.class"
         ;;
     vanishes)
         snapshot > "$work/before"
