@@ -41,6 +41,8 @@ javac -g -d "$tree" "$work"/src/*.java "$work"/src/sub/*.java > "$work/javac.log
 cp -a "$tree" "$work/original"
 
 # Kill the run as it makes its third swap: C1 and C2 are replaced, the rest not.
+# A sanitizer runtime wants to be loaded first; the library does not use it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 calls=$work/calls
 (cd "$work/original" && cp -a . "$work/probe" && cd "$work/probe" &&
     PARVELA_FAULT_LOG=$calls LD_PRELOAD=$library "$tool" . > /dev/null 2>&1) || die "the probe run failed"
