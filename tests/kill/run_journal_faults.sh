@@ -17,10 +17,7 @@
 #                    restores the tree and goes on
 set -uo pipefail
 
-die() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/tree_state.sh"
 
 [[ $# -eq 3 ]] || die "usage: $0 <parvela> <fault-library> <case>"
 tool=$(realpath "$1") || die "no tool $1"
@@ -53,9 +50,6 @@ third=$(grep -n ' renameat2 ' "$calls" | sed -n 3p | cut -d: -f1)
 cmp -s "$tree/C1.class" "$work/original/C1.class" && die "C1.class was not replaced before the kill"
 cmp -s "$tree/C3.class" "$work/original/C3.class" || die "C3.class was replaced before the kill"
 
-snapshot() {
-    (cd "$tree" && find . -print | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
-}
 
 runner=()
 case $case_name in
@@ -90,7 +84,7 @@ case $case_name in
         ;;
 esac
 
-snapshot > "$work/before"
+snapshot "$tree" > "$work/before"
 (cd "$tree" && "${runner[@]}" timeout 60 "$tool" .) > "$work/out" 2> "$work/err"
 status=$?
 echo "== $case_name: parvela exited with status $status"
@@ -107,7 +101,7 @@ if [[ $case_name == repaired ]]; then
 else
     [[ $status -eq 1 ]] || die "status $status, expected 1"
     [[ $(grep -c . "$work/out") -eq 2 ]] || die "more than the banner and the error were printed"
-    snapshot > "$work/after"
+    snapshot "$tree" > "$work/after"
     diff -u --label before --label after "$work/before" "$work/after" || die "the tree changed"
 fi
 echo "ok"

@@ -15,10 +15,7 @@
 #        with reading and staging on their own threads.
 set -uo pipefail
 
-die() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/tree_state.sh"
 
 [[ $# -eq 3 ]] || die "usage: $0 <parvela> <fault-library> small|large"
 tool=$(realpath "$1") || die "no tool $1"
@@ -44,9 +41,7 @@ case $size in
             { cat "$work/javac.log"; die "javac failed"; }
         ;;
     large)
-        java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
-        jimage extract --dir "$work/jdk" --include 'regex:/java.base/java/(util|lang|io|net|time|text)/.*' \
-            "$java_home/lib/modules" || die "jimage extract failed"
+        extract_platform "$work/jdk" '/java.base/java/(util|lang|io|net|time|text)/.*'
         mv "$work/jdk/java.base" "$tree"
         ;;
     *)
@@ -56,11 +51,6 @@ esac
 # A user's build output has been on disk for a while.
 sync -f "$tree"
 echo "tree: $(find "$tree" -name '*.class' | wc -l) class files"
-
-# Every name in the tree, hidden ones too, and every file's contents.
-snapshot() {
-    (cd "$1" && find . -print | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
-}
 
 # run <directory> <environment assignment>...: parvela over the directory,
 # the fault library preloaded; sets status, output in $work/out.

@@ -10,10 +10,7 @@
 #   run_kill_anytime.sh <parvela>
 set -uo pipefail
 
-die() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/tree_state.sh"
 
 [[ $# -eq 1 ]] || die "usage: $0 <parvela>"
 tool=$(realpath "$1") || die "no tool $1"
@@ -21,17 +18,12 @@ command -v setsid > /dev/null || die "setsid (util-linux) is needed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
-jimage extract --dir "$work/jdk" --include 'regex:/java.base/java/util/.*' "$java_home/lib/modules" ||
-    die "jimage extract failed"
+extract_platform "$work/jdk" '/java.base/java/util/.*'
 # Classes at the top, so that the primary journal is there (it goes to the
 # directory of the first class).
 mv "$work/jdk/java.base/java/util" "$work/tree"
 echo "tree: $(find "$work/tree" -name '*.class' | wc -l) class files"
 
-snapshot() {
-    (cd "$1" && find . -print | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
-}
 
 cp -a "$work/tree" "$work/once"
 (cd "$work/once" && "$tool" . > "$work/out") || { cat "$work/out"; die "the uninterrupted run failed"; }

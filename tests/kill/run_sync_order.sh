@@ -9,10 +9,7 @@
 # Skipped (status 77) where strace is missing or may not trace.
 set -uo pipefail
 
-die() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/tree_state.sh"
 
 [[ $# -eq 1 ]] || die "usage: $0 <parvela>"
 tool=$(realpath "$1") || die "no tool $1"
