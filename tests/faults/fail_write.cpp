@@ -18,6 +18,8 @@
 //   PARVELA_FAULT_CHANGE=F   when the first file is made by mkstemp(s), the
 //                            file F gets one more byte, as if another program
 //                            wrote it while the run went on
+//   PARVELA_FAULT_NO_EXCHANGE=1  renameat2() cannot swap names (EINVAL), as
+//                            on a file system without RENAME_EXCHANGE
 //   PARVELA_FAULT_KILL=N     the process is killed outright (SIGKILL) as it
 //                            makes its Nth counted call, before the call
 //   PARVELA_FAULT_LOG=F      every counted call is appended to the file F as
@@ -204,6 +206,10 @@ int rename(const char* from, const char* to) {
 
 int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned int flags) {
   counted("renameat2", to);
+  if ((flags & RENAME_EXCHANGE) != 0 && setting("PARVELA_FAULT_NO_EXCHANGE") != 0) {
+    errno = EINVAL;
+    return -1;
+  }
   if (++renamesMade == setting("PARVELA_FAULT_RENAME")) {
     std::fprintf(stderr, "fault: renaming %s to %s fails\n", baseName(from), baseName(to));
     errno = EIO;

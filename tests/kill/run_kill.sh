@@ -5,11 +5,14 @@
 # or as one uninterrupted run followed by a second run (when it came after),
 # with no file of the tool's own left anywhere.
 #
-#   run_kill.sh <parvela> <fault-library> small|large
+#   run_kill.sh <parvela> <fault-library> small|large [no-exchange]
 #
 # small: seven classes in two directories, killed at every counted call of
 #        the run (opening, creating, writing, syncing, renaming, linking,
 #        removing, setting a mode or owner: see tests/faults/fail_write.cpp).
+# no-exchange: the file system cannot swap names (renameat2 with
+#        RENAME_EXCHANGE fails), so every input first gets a second name
+#        (a hard link) and is then replaced by a rename, as on Windows.
 # large: about 2,600 classes of the platform, killed at 23 points spread
 #        over loading, staging, the commit and the removal of the old files,
 #        with reading and staging on their own threads.
@@ -17,10 +20,12 @@ set -uo pipefail
 
 . "$(dirname "$0")/tree_state.sh"
 
-[[ $# -eq 3 ]] || die "usage: $0 <parvela> <fault-library> small|large"
+[[ $# -eq 3 || ( $# -eq 4 && $4 == no-exchange ) ]] || die "usage: $0 <parvela> <fault-library> small|large [no-exchange]"
 tool=$(realpath "$1") || die "no tool $1"
 library=$(realpath "$2") || die "no library $2"
 size=$3
+exchange=()
+[[ $# -eq 4 ]] && exchange=(PARVELA_FAULT_NO_EXCHANGE=1)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -59,7 +64,7 @@ run() {
     shift
     # The shell's own notice of a killed child goes, with its standard
     # error, to nowhere.
-    { (cd "$directory" && env "$@" LD_PRELOAD="$library" \
+    { (cd "$directory" && env "${exchange[@]}" "$@" LD_PRELOAD="$library" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
         timeout 120 "$tool" .) > "$work/out" 2> "$work/err"; } 2> /dev/null
     status=$?
