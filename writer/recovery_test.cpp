@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/scratch_tree.h"
+#include "platform/file_replacement.h"
 #include "writer/commit_journal.h"
 #include "writer/own_files.h"
 
@@ -58,6 +59,19 @@ struct Interrupted {
   JournalFile file() const { return {target, staged, fingerprintOfText(oldBytes), fingerprintOfText(newBytes)}; }
 };
 
+// The name of the journal in a directory of the tree, as the tool writes
+// it: absolute, in the system's own form.
+std::string journalIn(const ScratchTree& tree, const std::string& directory) {
+  return absolutePath(tree.path(directory + journalName));
+}
+
+// The directory a recovery line names for a journal.
+std::string shownDirectoryOf(const std::string& journal) {
+  std::string directory = directoryOf(journal);
+  directory.pop_back();
+  return directory;
+}
+
 void writeJournal(const std::string& name, const Journal& journal, bool committed) {
   std::ofstream(pathOf(name), std::ios::binary) << formatJournal(journal) << (committed ? committedMark : "");
 }
@@ -96,14 +110,14 @@ TEST(Recovery, PutsEachFileRightOrRefusesWithoutChangingAnything) {
     const Interrupted file(tree);
     file.lay(c.target, c.staged, c.second);
     Journal journal;
-    journal.primary = tree.path(journalName);
+    journal.primary = journalIn(tree, "");
     journal.files.push_back(file.file());
     writeJournal(journal.primary, journal, c.committed);
     const auto before = snapshot(tree.root);
 
     const Tidying result = tidyDirectory(tree.root + "/", nullptr);
     if (c.expectedTarget.empty()) {
-      EXPECT_NE(result.error.find("Cannot recover the interrupted run recorded in " + tree.path(journalName)),
+      EXPECT_NE(result.error.find("Cannot recover the interrupted run recorded in " + journal.primary),
                 std::string::npos)
           << result.error;
       EXPECT_EQ(snapshot(tree.root), before);
@@ -111,7 +125,9 @@ TEST(Recovery, PutsEachFileRightOrRefusesWithoutChangingAnything) {
     }
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.text.rfind(c.line, 0), 0u) << result.text;
-    EXPECT_NE(result.text.find(" of an interrupted run in " + tree.root + "\n"), std::string::npos) << result.text;
+    EXPECT_NE(result.text.find(" of an interrupted run in " + shownDirectoryOf(journal.primary) + "\n"),
+              std::string::npos)
+        << result.text;
     const std::map<std::string, std::string> expected = {{file.target, c.expectedTarget}};
     EXPECT_EQ(snapshot(tree.root), expected);
   }
@@ -126,8 +142,8 @@ TEST(Recovery, ARunOverOneDirectoryPutsTheWholeCommitRight) {
   inA.lay(newBytes, oldBytes, "");  // swapped
   inB.lay(oldBytes, newBytes, "");  // not yet
   Journal primary, other;
-  primary.primary = other.primary = tree.path("a/") + journalName;
-  primary.others = {tree.path("b/") + journalName};
+  primary.primary = other.primary = journalIn(tree, "a/");
+  primary.others = {journalIn(tree, "b/")};
   primary.files = {inA.file()};
   other.files = {inB.file()};
   writeJournal(primary.primary, primary, false);
@@ -135,7 +151,7 @@ TEST(Recovery, ARunOverOneDirectoryPutsTheWholeCommitRight) {
 
   const Tidying result = tidyDirectory(tree.path("b/"), nullptr);
   EXPECT_EQ(result.error, "");
-  EXPECT_EQ(result.text, "Restored 1 files of an interrupted run in " + tree.path("a") + "\n");
+  EXPECT_EQ(result.text, "Restored 1 files of an interrupted run in " + shownDirectoryOf(primary.primary) + "\n");
   const std::map<std::string, std::string> expected = {{inA.target, oldBytes}, {inB.target, oldBytes}};
   EXPECT_EQ(snapshot(tree.root), expected);
 }
@@ -150,7 +166,7 @@ TEST(Recovery, WithoutItsPrimaryJournalOnlyAnUntouchedCommitIsUndone) {
     else
       file.lay(oldBytes, newBytes, "");
     Journal journal;
-    journal.primary = tree.path("elsewhere/") + journalName;
+    journal.primary = journalIn(tree, "elsewhere/");
     journal.files = {file.file()};
     writeJournal(tree.path(journalName), journal, false);
     const auto before = snapshot(tree.root);
@@ -174,7 +190,7 @@ TEST(Recovery, ADamagedJournalIsRefused) {
   const Interrupted file(tree);
   file.lay(newBytes, oldBytes, "");
   Journal journal;
-  journal.primary = tree.path(journalName);
+  journal.primary = journalIn(tree, "");
   journal.files = {file.file()};
   const std::string text = formatJournal(journal);
   std::ofstream(pathOf(journal.primary), std::ios::binary) << text.substr(0, text.size() - 5);
