@@ -5,6 +5,7 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "classfile/fatal.h"
 #include "platform/directory_search.h"
@@ -114,35 +115,27 @@ Fingerprint fingerprintOfFile(const std::string& name) {
 
 // Journals by directory, in the order the directories first hold a target.
 struct DirectoryJournal {
-  std::string directory;  // as the targets name it
-  std::string absolute;   // the journal's absolute name
+  std::string directory;          // as the targets name it
+  std::string absoluteDirectory;  // with its separator
+  std::string absolute;           // the journal's absolute name
   Journal journal;
 };
 
 std::vector<DirectoryJournal> planJournals() {
   std::vector<DirectoryJournal> journals;
-  std::string lastDirectory;
-  size_t current = 0;
+  std::unordered_map<std::string, size_t> byDirectory;
   for (const StagedFile& file : staged) {
     const std::string directory = directoryOf(file.target);
-    if (journals.empty() || directory != lastDirectory) {
-      // Targets come directory by directory, mostly; look further back only
-      // when they do not.
-      current = journals.size();
-      for (size_t i = 0; i < journals.size(); ++i)
-        if (journals[i].directory == directory) current = i;
-      if (current == journals.size()) {
-        std::string absolute = absolutePath(directory.empty() ? "." : directory);
-        if (absolute.empty() || !isPathSeparator(absolute.back())) absolute += pathSeparator();
-        journals.push_back({directory, absolute + journalName, {}});
-      }
-      lastDirectory = directory;
+    auto [slot, isNew] = byDirectory.try_emplace(directory, journals.size());
+    if (isNew) {
+      std::string absolute = absolutePath(directory.empty() ? "." : directory);
+      if (absolute.empty() || !isPathSeparator(absolute.back())) absolute += pathSeparator();
+      journals.push_back({directory, absolute, absolute + journalName, {}});
     }
-    const std::string& absoluteDirectory = journals[current].absolute;
-    const std::string directoryPart = absoluteDirectory.substr(0, absoluteDirectory.size() - std::string(journalName).size());
-    journals[current].journal.files.push_back({directoryPart + lastComponentOf(file.target),
-                                               directoryPart + lastComponentOf(file.temporary), file.original,
-                                               file.replacement});
+    DirectoryJournal& entry = journals[slot->second];
+    entry.journal.files.push_back({entry.absoluteDirectory + lastComponentOf(file.target),
+                                   entry.absoluteDirectory + lastComponentOf(file.temporary), file.original,
+                                   file.replacement});
   }
   for (DirectoryJournal& entry : journals) entry.journal.primary = journals.front().absolute;
   for (size_t i = 1; i < journals.size(); ++i) journals.front().journal.others.push_back(journals[i].absolute);
@@ -158,7 +151,8 @@ void writeJournals(const std::vector<DirectoryJournal>& journals, const std::vec
   for (const DirectoryJournal& entry : journals) {
     TemporaryFile file;
     const std::string text = formatJournal(entry.journal);
-    if (!file.create(journalStem(entry.directory), journalSuffix)) fatal("Cannot write file " + entry.directory + journalName);
+    if (!file.create(journalStem(entry.directory), journalSuffix))
+      fatal("Cannot write file " + entry.directory + journalName);
     journalFiles.push_back(file.name());
     const bool written = file.write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     if (!file.close(ReplacementTarget()) || !written) fatal("File write error: " + file.name());
