@@ -42,6 +42,8 @@ class FileSource : public ByteSource {
   bool open(const std::string& name);
   void close() { file.close(); }
   uint64_t size() const override { return length; }
+  // The file's time of last change when it was opened (platform/input_file.h).
+  int64_t modified() const { return file.modified(); }
   bool readAt(uint64_t offset, uint8_t* buffer, size_t count) override;
 
  private:

@@ -23,7 +23,7 @@ std::vector<uint8_t> shrink(const std::vector<uint8_t>& bytes) {
   std::string problem = readClassArchive(source, inMemoryArchiveName, *archive, inflater);
   if (!problem.empty()) fatal(problem);
   if (archive->leftUnchanged) return bytes;
-  registerArchive(archive);
+  registerArchive({archive, 0, 0});
   for (size_t entry : archive->classEntries) {
     std::unique_ptr<uint8_t[]> classBytes;
     problem = readEntry(source, *archive, entry, inflater, classBytes);

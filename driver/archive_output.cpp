@@ -93,15 +93,19 @@ struct ArchiveOutput::Codecs {
 };
 
 ArchiveOutput::ArchiveOutput(StagingWorker& worker, int listingLevel) : worker(worker), listingLevel(listingLevel) {
-  const std::vector<std::shared_ptr<const ClassArchive>>& archives = loadedArchives();
+  const std::vector<LoadedArchive>& archives = loadedArchives();
   if (archives.empty()) return;
   codecs = std::make_unique<Codecs>();
-  for (const auto& archive : archives) {
+  for (const LoadedArchive& loaded : archives) {
     auto session = std::make_unique<ArchiveSession>();
-    session->archive = archive;
-    session->registered.assign(archive->directory.entries.size(), false);
+    session->archive = loaded.archive;
+    session->registered.assign(loaded.archive->directory.entries.size(), false);
     session->gather = !worker.threaded();
-    sessions.emplace(archive.get(), std::move(session));
+    // The staging refuses to replace an archive another program changed
+    // since it was read.
+    session->job.originalKnown = true;
+    session->job.original = {{loaded.archive->directory.fileSize, loaded.checksum}, loaded.modified};
+    sessions.emplace(loaded.archive.get(), std::move(session));
   }
   // Each archive's classes must come one after the other, in the order of
   // their entries, for its writer to take them as they come.

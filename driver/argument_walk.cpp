@@ -1,14 +1,17 @@
 #include "driver/argument_walk.h"
 
+#include <algorithm>
+
 #include "archive/byte_source.h"
 #include "archive/class_archive.h"
 #include "archive/entry_codec.h"
 #include "classfile/class_stream.h"
-#include "driver/registry.h"
+#include "writer/commit_journal.h"
+#include "writer/recovery.h"
 
 namespace {
 
-// Thrown to leave the walk after a failure step.
+// Thrown to leave the walk after a step that ends the run.
 struct Stopped {};
 
 void fail(const std::function<void(WalkStep)>& take, const std::string& message) {
@@ -37,6 +40,18 @@ int walkArchive(const std::string& path, const std::function<void(WalkStep)>& ta
   const std::string problem = readClassArchive(source, path, *archive, inflater);
   if (!problem.empty()) fail(take, problem);
   WalkStep opened;
+  // The file as it was read, by which the staging notices a change made
+  // to it meanwhile: read through once more for its fingerprint.
+  Fingerprint fingerprint;
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[1 << 20]);
+  for (uint64_t at = 0; at < source.size();) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(1 << 20, source.size() - at));
+    if (!source.readAt(at, buffer.get(), count)) fail(take, "Could not read " + path);
+    fingerprint.add(buffer.get(), count);
+    at += count;
+  }
+  opened.checksum = fingerprint.crc;
+  opened.modified = source.modified();
   if (archive->leftUnchanged) {
     opened.kind = WalkStep::Kind::leftUnchanged;
     opened.path = path;
@@ -71,9 +86,24 @@ int walkArchive(const std::string& path, const std::function<void(WalkStep)>& ta
 
 }  // namespace
 
-void walkArgument(const std::string& argument, const std::function<void(WalkStep)>& take) {
+ArgumentWalk::ArgumentWalk(std::function<void(WalkStep)> take) : take(std::move(take)) {
+  tidy = tidyingEachDirectory([this](const Tidying& result) {
+    leftovers += result.leftoversRemoved;
+    if (result.text.empty() && result.error.empty()) return;
+    WalkStep step;
+    step.kind = WalkStep::Kind::tidied;
+    step.text = result.text;
+    step.error = result.error;
+    this->take(std::move(step));
+    // Nothing more is read: the run ends with the error.
+    if (!result.error.empty()) throw Stopped();
+  });
+}
+
+bool ArgumentWalk::walk(const std::string& argument) {
   WalkStep done;
   done.path = argument;
+  leftovers = 0;
   try {
     done.count = forEachClassFile(
         trimmedPath(argument),
@@ -82,7 +112,8 @@ void walkArgument(const std::string& argument, const std::function<void(WalkStep
           step.kind = WalkStep::Kind::classFile;
           step.path = classPath;
           step.suffix = suffix;
-          step.readable = ClassStream::readWhole(classPath + suffix, step.bytes, step.size);
+          step.readable = ClassStream::readWhole(classPath + suffix, step.bytes, step.size, &step.modified);
+          if (step.readable) step.checksum = fingerprintOf(step.bytes.get(), step.size).crc;
           take(std::move(step));
         },
         [&](const std::string& pattern) {
@@ -91,9 +122,11 @@ void walkArgument(const std::string& argument, const std::function<void(WalkStep
           step.path = pattern;
           take(std::move(step));
         },
-        [&](const std::string& archivePath) { return walkArchive(archivePath, take); });
+        tidy, [&](const std::string& archivePath) { return walkArchive(archivePath, take); });
   } catch (const Stopped&) {
-    return;
+    return false;
   }
+  done.leftovers = leftovers;
   take(std::move(done));
+  return true;
 }

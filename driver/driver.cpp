@@ -88,7 +88,8 @@ void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
     listing.captureInto(&pending);
     while (ClassFile* c = nextOf<ClassFile>(classes)) {
       c->fixReferences(listing);
-      StagingJob job{c->path, c->fileName(), c->serialize(), {}, std::move(pending), {}};
+      StagingJob job{c->path, c->fileName(), c->serialize(), {}, true, {{c->inputSize, c->inputChecksum}, c->inputModified},
+                     std::move(pending), {}};
       c->releaseBodies();
       pending.clear();
       listing.captureInto(&job.textAfter);

@@ -66,7 +66,9 @@ void ReadAhead::run(const std::vector<std::string>& paths) {
   // Interrupts are the first thread's to handle.
   InterruptsHeld held;
   try {
-    for (const std::string& path : paths) walkArgument(path, [this](WalkStep step) { hand(std::move(step)); });
+    ArgumentWalk walk([this](WalkStep step) { hand(std::move(step)); });
+    for (const std::string& path : paths)
+      if (!walk.walk(path)) break;
   } catch (const Stop&) {
   }
 }

@@ -9,7 +9,10 @@
 // ahead. Loading takes the steps in
 // turn, so every message and its place stay what a walk on the first thread
 // would give; and since the tree is listed once, a file that vanishes while
-// the run goes on is either loaded or reported, never half of each.
+// the run goes on is either loaded or reported, never half of each. The
+// walk also puts right what an interrupted earlier run left in each
+// directory before reading its files (writer/recovery.h); an error there
+// ends the walk.
 #ifndef PARVELA_DRIVER_READ_AHEAD_H
 #define PARVELA_DRIVER_READ_AHEAD_H
 

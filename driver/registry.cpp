@@ -4,15 +4,19 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "archive/class_archive.h"
 #include "classfile/class_file.h"
+#include "classfile/class_stream.h"
 #include "classfile/name_table.h"
 #include "classfile/fatal.h"
 #include "driver/argument_walk.h"
 #include "driver/globals.h"
 #include "driver/read_ahead.h"
 #include "platform/directory_search.h"
+#include "writer/commit_journal.h"
+#include "writer/recovery.h"
 
 namespace {
 
@@ -22,7 +26,7 @@ std::unordered_map<std::string_view, ClassFile*> classesByName;
 // The archive entry of each registered class loaded from an archive.
 std::unordered_map<const ClassFile*, ClassOrigin> origins;
 // Every archive opened, kept for the writing of its classes.
-std::vector<std::shared_ptr<const ClassArchive>> archives;
+std::vector<LoadedArchive> archives;
 
 ReadAhead* readAhead = nullptr;
 
@@ -44,12 +48,17 @@ bool endsWithClassSuffix(const std::string& name) { return endsWithSuffix(name, 
 bool isArchiveName(const std::string& name) { return endsWithSuffix(name, ".jar", 4) || endsWithSuffix(name, ".zip", 4); }
 
 int forEachClassFile(const std::string& argument, const ClassFileFound& found, const NothingFound& empty,
-                     const ArchiveFound& archive) {
+                     const DirectoryMet& met, const ArchiveFound& archive) {
   const std::string pattern = argument == "." ? "*.*" : argument;
   DirectorySearch search;
-  if (!search.start(pattern) && !search.start(pattern + ".class")) return 0;
+  auto start = [&] { return search.start(pattern) || search.start(pattern + ".class"); };
+  if (!start()) return 0;
 
   const std::string directory = argument.substr(0, directoryPartLength(argument));
+  if (met) {
+    const bool listsAll = argument.compare(directory.size(), std::string::npos, "*.*") == 0 || argument == ".";
+    if (met(directory, listsAll ? &search.entries() : nullptr) && !start()) return 0;
+  }
   int count = 0;
   do {
     const DirectoryEntry& entry = search.entry();
@@ -62,7 +71,7 @@ int forEachClassFile(const std::string& argument, const ClassFileFound& found, c
       const std::string subPattern = full + pathSeparator() + "*.*";
       // A directory search finds class files only: archives in a tree may
       // be fixtures or nested libraries, not the user's to change unasked.
-      if (forEachClassFile(subPattern, found, empty) == 0) empty(subPattern);
+      if (forEachClassFile(subPattern, found, empty, met) == 0) empty(subPattern);
       ++count;
     } else if (!entry.isDirectory && endsWithClassSuffix(entry.name)) {
       found(full.substr(0, full.size() - 6), full.substr(full.size() - 6));
@@ -73,6 +82,23 @@ int forEachClassFile(const std::string& argument, const ClassFileFound& found, c
   } while (search.next());
   search.close();
   return count;
+}
+
+DirectoryMet tidyingEachDirectory(std::function<void(const Tidying&)> report) {
+  // A directory met twice (named by two arguments) is tidied once.
+  auto tidied = std::make_shared<std::unordered_set<std::string>>();
+  return [tidied, report = std::move(report)](const std::string& directory,
+                                              const std::vector<DirectoryEntry>* listing) {
+    if (!tidied->insert(directory).second) return false;
+    const Tidying result = tidyDirectory(directory, listing);
+    if (!result.text.empty() || !result.error.empty() || result.leftoversRemoved != 0) report(result);
+    return result.changed;
+  };
+}
+
+std::string leftoversLine(int removed, const std::string& argument) {
+  if (removed == 0) return "";
+  return "Removed " + std::to_string(removed) + " temporary files of an interrupted run in " + argument + "\n";
 }
 
 std::string trimmedPath(const std::string& argument) {
@@ -100,6 +126,9 @@ void takeStep(WalkStep step, const std::string& argument) {
   switch (step.kind) {
     case WalkStep::Kind::classFile: {
       auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
+      loaded->inputSize = step.size;
+      loaded->inputChecksum = step.checksum;
+      loaded->inputModified = step.modified;
       if (step.readable) loaded->read(step.path, step.suffix, std::move(step.bytes), step.size);
       enter(std::move(loaded), step.path, step.readable, ClassOrigin{step.archive.get(), step.entry});
       break;
@@ -108,7 +137,11 @@ void takeStep(WalkStep step, const std::string& argument) {
       warnNothingFound(step.path);
       break;
     case WalkStep::Kind::archive:
-      registerArchive(std::move(step.archive));
+      registerArchive({std::move(step.archive), step.checksum, step.modified});
+      break;
+    case WalkStep::Kind::tidied:
+      std::printf("%s", step.text.c_str());
+      if (!step.error.empty()) fatal(step.error);
       break;
     case WalkStep::Kind::leftUnchanged:
       std::printf("Multi-release archive left unchanged: %s\n", step.path.c_str());
@@ -116,6 +149,7 @@ void takeStep(WalkStep step, const std::string& argument) {
     case WalkStep::Kind::failure:
       fatal(step.path);
     case WalkStep::Kind::argumentDone:
+      std::printf("%s", leftoversLine(step.leftovers, argument).c_str());
       if (step.count == 0) warnNothingFound(argument);
       break;
   }
@@ -124,7 +158,8 @@ void takeStep(WalkStep step, const std::string& argument) {
 
 void scanPath(const std::string& argument) {
   if (readAhead == nullptr || !readAhead->walking()) {
-    walkArgument(argument, [&argument](WalkStep step) { takeStep(std::move(step), argument); });
+    ArgumentWalk walk([&argument](WalkStep step) { takeStep(std::move(step), argument); });
+    walk.walk(argument);
     return;
   }
   // The walk of the second thread, taken step by step.
@@ -140,13 +175,20 @@ void setReadAhead(ReadAhead* ahead) { readAhead = ahead; }
 
 void loadClass(const std::string& path, const std::string& suffix) {
   auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
-  const bool readable = loaded->read(path, suffix);
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+  const bool readable = ClassStream::readWhole(path + suffix, bytes, size, &loaded->inputModified);
+  if (readable) {
+    loaded->inputSize = size;
+    loaded->inputChecksum = fingerprintOf(bytes.get(), size).crc;
+    loaded->read(path, suffix, std::move(bytes), size);
+  }
   enter(std::move(loaded), path, readable, ClassOrigin{});
 }
 
-void registerArchive(std::shared_ptr<const ClassArchive> archive) { archives.push_back(std::move(archive)); }
+void registerArchive(LoadedArchive archive) { archives.push_back(std::move(archive)); }
 
-const std::vector<std::shared_ptr<const ClassArchive>>& loadedArchives() { return archives; }
+const std::vector<LoadedArchive>& loadedArchives() { return archives; }
 
 const ClassOrigin* originOf(const ClassFile& c) {
   if (origins.empty()) return nullptr;

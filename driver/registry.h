@@ -4,10 +4,13 @@
 #define PARVELA_DRIVER_REGISTRY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/directory_search.h"
 
 class ClassFile;
 struct ClassArchive;
@@ -28,13 +31,28 @@ void loadClass(const std::string& path, const std::string& suffix = ".class");
 // or its pattern matches (not those in the directories it descends into),
 // which returns what it counts for. Returns the number of class files,
 // subdirectories and archives met.
+// `met(directory, listing)` is called for every directory the walk looks
+// into, before any of its class files is delivered, with all its entries
+// when they were listed (else null); it returns true when it changed the
+// directory, which is then listed again.
 using ClassFileFound = std::function<void(const std::string& path, const std::string& suffix)>;
 using NothingFound = std::function<void(const std::string& pattern)>;
+using DirectoryMet = std::function<bool(const std::string& directory, const std::vector<DirectoryEntry>* listing)>;
 using ArchiveFound = std::function<int(const std::string& path)>;
 int forEachClassFile(const std::string& argument, const ClassFileFound& found, const NothingFound& empty,
-                     const ArchiveFound& archive = nullptr);
+                     const DirectoryMet& met = nullptr, const ArchiveFound& archive = nullptr);
 // True for a file name ending in ".jar" or ".zip", in any case.
 bool isArchiveName(const std::string& name);
+
+// What an interrupted earlier run left in the directories a walk meets is
+// put right before their class files are read (writer/recovery.h). The
+// walk's `met`: hands over what was done (`report`), and counts the files
+// removed that runs killed before their commit left.
+struct Tidying;
+DirectoryMet tidyingEachDirectory(std::function<void(const Tidying&)> report);
+// The line for the files a run killed before its commit left, removed
+// while `argument` was walked.
+std::string leftoversLine(int removed, const std::string& argument);
 // The argument as scanPath walks it: "dir/" names the directory "dir".
 std::string trimmedPath(const std::string& argument);
 
@@ -55,10 +73,17 @@ void registerClass(std::unique_ptr<ClassFile> loaded, const ClassOrigin& origin 
 // The archive entry a registered class was loaded from, or null for a class
 // file.
 const ClassOrigin* originOf(const ClassFile& c);
+// An archive opened in the run, with its file as it was read: the fingerprint
+// of its bytes and its time of last change.
+struct LoadedArchive {
+  std::shared_ptr<const ClassArchive> archive;
+  uint32_t checksum = 0;
+  int64_t modified = 0;
+};
 // Keeps an opened archive for the run; its classes name it as their origin.
-void registerArchive(std::shared_ptr<const ClassArchive> archive);
+void registerArchive(LoadedArchive archive);
 // Every archive opened in the run, in the order they were opened.
-const std::vector<std::shared_ptr<const ClassArchive>>& loadedArchives();
+const std::vector<LoadedArchive>& loadedArchives();
 
 // Destroys every registered class (between in-process runs).
 void resetRegistry();

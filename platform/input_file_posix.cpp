@@ -20,6 +20,7 @@ bool InputFile::open(const std::string& name) {
   }
   handle = descriptor;
   openedSize = static_cast<uint64_t>(status.st_size);
+  openedModified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
   return true;
 }
 

@@ -13,7 +13,7 @@ HANDLE asHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 bool InputFile::open(const std::string& name) {
   close();
-  const std::wstring wideName = toWide(name);
+  const std::wstring wideName = toWidePath(name);
   if (wideName.empty()) return false;
   HANDLE file = CreateFileW(wideName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -27,6 +27,8 @@ bool InputFile::open(const std::string& name) {
   }
   handle = reinterpret_cast<std::intptr_t>(file);
   openedSize = static_cast<uint64_t>(fileSize.QuadPart);
+  openedModified = static_cast<int64_t>((static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                                        information.ftLastWriteTime.dwLowDateTime);
   return true;
 }
 

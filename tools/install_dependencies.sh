@@ -6,8 +6,9 @@
 #
 #   build     compiler, CMake, zlib and GoogleTest (the build configures the
 #             unit tests by default), and a JDK for the sample program
-#   test      build, plus ObjectWeb ASM for the corpus test, and zip and
-#             unzip for the archive tests
+#   test      build, plus ObjectWeb ASM for the corpus test, strace for the
+#             order of a commit's system calls, and zip and unzip for the
+#             archive tests
 #   ci        test, plus clang and its libFuzzer runtime for the fuzz run
 #   windows   mingw-w64 (the cross compiler for parvela.exe) with its zlib,
 #             wine to run it, Debian's GoogleTest sources to build them for
@@ -31,6 +32,7 @@ for purpose in "${@:-build}"; do
             ;;&
         test | ci)
             need_file /usr/share/java/asm-util.jar libasm-java
+            need_command strace strace
             need_command zip zip
             need_command unzip unzip
             ;;&

@@ -18,8 +18,9 @@ constexpr size_t batchBytes = 256 * 1024;
 StagingWorker* active = nullptr;
 
 std::string stage(const StagingJob& job) {
-  return job.content ? stageOutputFile(job.path, job.fileName, job.content)
-                     : stageOutputFile(job.path, job.fileName, job.bytes);
+  const OriginalFile* original = job.originalKnown ? &job.original : nullptr;
+  return job.content ? stageOutputFile(job.path, job.fileName, job.content, original)
+                     : stageOutputFile(job.path, job.fileName, job.bytes, original);
 }
 
 void print(const std::string& text) {

@@ -34,6 +34,9 @@ struct StagingJob {
   // second thread starts on such a job at once, since its writer may wait
   // for what the first thread produces meanwhile.
   ContentWriter content;
+  // The input file as it was read; when not known, it is read again.
+  bool originalKnown = false;
+  OriginalFile original;
   std::string textBefore;
   std::string textAfter;
 };

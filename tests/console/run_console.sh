@@ -166,7 +166,7 @@ links-and-modes)
   [ "$(stat -c %s real/Listing.class)" = "$listed" ] || fail "the link's target was not rewritten"
   [ "$(stat -c %a real/Tiny.class)" = 640 ] || fail "permission bits changed to $(stat -c %a real/Tiny.class)"
   [ "$(stat -c %u:%g real/Tiny.class)" = "$owner" ] || fail "owner changed to $(stat -c %u:%g real/Tiny.class)"
-  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  [ -z "$(find . -name '.*.parvela-*' -o -name '.parvela-commit-journal*')" ] || fail "temporary files left behind"
   java -Xverify:all -cp real Listing | grep -qx listing || fail "processed class does not run"
   ;;
 directory-link)
@@ -203,6 +203,39 @@ strip-anywhere)
       [ "$simple" = 'Nested$Inner' ] || fail "simple name '$simple' with $option"
     fi
   done
+  ;;
+leftovers)
+  # What a run killed before its commit left: removed by the next run over
+  # its directory, which says so once; look-alikes of others stay.
+  mkdir -p p/q && compile p/q "$here/Tiny.java"
+  printf 'staged' > p/q/.Tiny.class.parvela-4242-aBc123.new
+  printf 'second name' > p/q/.Tiny.class.parvela-4242-aBc123.old
+  printf 'journal being written' > p/.parvela-commit-journal.4242-zZ9yY8.tmp
+  printf 'not ours' > p/q/.Tiny.class.parvela-4242-aBc123.bak
+  printf 'not ours' > p/q/Tiny.class.parvela-4242-aBc123.new
+  run p
+  expect_status 0
+  expect_line "Removed 3 temporary files of an interrupted run in p"
+  [ "$(find p -name '.*parvela*' | sort | tr '\n' ' ')" = "p/q/.Tiny.class.parvela-4242-aBc123.bak " ] ||
+    fail "left: $(find p -name '*parvela*')"
+  [ -f p/q/Tiny.class.parvela-4242-aBc123.new ] || fail "a file of the same shape but not hidden was removed"
+  grep -q '^Processed 1 class files' <<<"$out" || fail "the class was not processed: $out"
+  ;;
+long-paths)
+  # Nested classes of a deep package tree reach past the 260 characters of
+  # Windows' classic limit.
+  deep=p
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12; do deep="$deep/directory_with_a_rather_long_name_$i"; done
+  mkdir -p "$deep"
+  cp "$here/Tiny.java" "$work/Tiny.java"
+  compile "$deep" "$work/Tiny.java"
+  [ ${#deep} -gt 300 ] || fail "the tree is not deep enough (${#deep} characters)"
+  before=$(sha256sum "$deep/Tiny.class" | cut -d' ' -f1)
+  run -l p
+  expect_status 0
+  grep -q '^Processed 1 class files' <<<"$out" || fail "the deep class was not processed: $out"
+  [ "$(sha256sum "$deep/Tiny.class" | cut -d' ' -f1)" != "$before" ] || fail "the deep class was not rewritten"
+  [ -z "$(find p -name '.*')" ] || fail "files left: $(find p -name '.*')"
   ;;
 out-of-memory)
   [ $windows -eq 0 ] || skip "ulimit -v cannot bound the memory of a program under wine"
@@ -322,7 +355,7 @@ readonly-attribute)
   [ "$(stat -c %s Tiny.class)" = "$listed" ] || fail "the read-only Tiny.class was not rewritten"
   attributes=$(file_tool attributes Tiny.class)
   (( 0x$attributes & 1 )) || fail "Tiny.class lost its read-only attribute (attributes $attributes)"
-  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  [ -z "$(find . -name '.*.parvela-*' -o -name '.parvela-commit-journal*')" ] || fail "temporary files left behind"
   java -Xverify:all -cp . Listing | grep -qx listing || fail "processed class does not run"
   ;;
 locked-file)
@@ -341,7 +374,7 @@ locked-file)
   expect_status 1
   expect_line "Error: Cannot write file Listing"
   [ "$(checksums)" = "$before" ] || fail "an input changed"
-  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  [ -z "$(find . -name '.*.parvela-*' -o -name '.parvela-commit-journal*')" ] || fail "temporary files left behind"
   ;;
 *)
   fail "unknown case $case_name"

@@ -23,6 +23,9 @@
 #                     does not run as root, a dangling symbolic link when it
 #                     does, since root reads files of any mode):
 #                     "Could not read <path>".
+#   changed           another program writes a class file after it was
+#                     read: "Error: Input changed during the run: <file>",
+#                     and that file keeps what the other program wrote.
 #   vanishes          one class file is removed between the directory
 #                     listing and its reading: "Could not read <path>".
 #   fifo              one "class file" is a named pipe nothing writes to:
@@ -31,7 +34,7 @@
 #                     the same faults on an archive, app.jar (two more
 #                     classes), processed after the five classes as
 #                     "parvela . app.jar": the sixth staged file and the
-#                     sixth replacement are the archive's. An archive is
+#                     last replacement are the archive's. An archive is
 #                     one more file of the same all-or-nothing commit.
 #
 # Every failing case requires exit status 1 within 30 seconds, the expected
@@ -126,12 +129,12 @@ expect_refusal() {
 }
 
 # The name of the class file a fault line names, from "fault: writes to
-# .C3.class.tmp-AbC123 fail" or "fault: renaming ... to C3.class fails".
+# .C3.class.parvela-77-AbC123.new fail" or "fault: renaming ... to C3.class fails".
 faulted_class() {
     local line
     line=$(grep -m1 '^fault: ' "$work/stderr") || return 1
     case $line in
-        "fault: writes to ."*) line=${line#fault: writes to .}; echo "${line%%.tmp-*}" ;;
+        "fault: writes to ."*) line=${line#fault: writes to .}; echo "${line%%.parvela-*}" ;;
         "fault: renaming "*) line=${line##* to }; echo "${line% fails}" ;;
     esac
 }
@@ -207,10 +210,12 @@ case $case_name in
         expect_refusal "Error: File write error: app.jar"
         ;;
     archive_rename_fails)
+        # The commit journal takes the first rename, the five classes the
+        # next five: the seventh puts the archive in place.
         snapshot > "$work/before"
-        run PARVELA_FAULT_RENAME=6
+        run PARVELA_FAULT_RENAME=7
         victim=$(faulted_class) || die "the rename fault did not fire"
-        [[ $victim == app.jar ]] || fail "the sixth replacement is of $victim, not app.jar"
+        [[ $victim == app.jar ]] || fail "the seventh rename is of $victim, not app.jar"
         expect_refusal "Error: Cannot write file app.jar"
         ;;
     unreadable)
@@ -223,6 +228,14 @@ case $case_name in
         snapshot > "$work/before"
         run
         expect_refusal "Could not read C3"
+        ;;
+    changed)
+        snapshot > "$work/before"
+        run PARVELA_FAULT_CHANGE=C3.class
+        grep -q '^fault: ' "$work/stderr" || die "the file was not changed"
+        [[ $(tail -c 1 "$tree/C3.class") == x ]] || die "C3.class lost what the other program wrote"
+        truncate -s -1 "$tree/C3.class"
+        expect_refusal "Error: Input changed during the run: C3.class"
         ;;
     vanishes)
         snapshot > "$work/before"
