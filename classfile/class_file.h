@@ -169,6 +169,10 @@ class ClassFile : public ListElement {
   void writeAttributes(ClassStream& out, CursorList& list);
   void writeIndex(ClassStream& out, const ConstantEntry* entry);
 
+  // Once the class is written for good, its attribute bodies are never read
+  // again: their memory goes back while the other classes are written.
+  void releaseBodies() { bodies.reset(); }
+
   [[noreturn]] void malformed(const std::string& what) const;
 
   // Entry at a pool index as read, checked: in range, not an empty slot, and

@@ -2,12 +2,8 @@
 
 #include <system_error>
 
-#include "classfile/class_stream.h"
 #include "classfile/fatal.h"
-#include "driver/registry.h"
 #include "platform/file_replacement.h"
-#include "writer/commit_journal.h"
-#include "writer/recovery.h"
 
 namespace {
 // Bytes read but not yet taken, at most; loading keeps pace with reading.
@@ -70,42 +66,9 @@ void ReadAhead::run(const std::vector<std::string>& paths) {
   // Interrupts are the first thread's to handle.
   InterruptsHeld held;
   try {
-    int leftovers = 0;
-    const DirectoryMet tidy = tidyingEachDirectory([&](const Tidying& result) {
-      leftovers += result.leftoversRemoved;
-      if (result.text.empty() && result.error.empty()) return;
-      WalkStep step;
-      step.kind = WalkStep::Kind::tidied;
-      step.text = result.text;
-      step.error = result.error;
-      hand(std::move(step));
-      // Nothing more is read: the run ends with the error.
-      if (!result.error.empty()) throw Stop();
-    });
-    for (const std::string& path : paths) {
-      WalkStep done;
-      leftovers = 0;
-      done.count = forEachClassFile(
-          trimmedPath(path),
-          [&](const std::string& classPath, const std::string& suffix) {
-            WalkStep step;
-            step.kind = WalkStep::Kind::classFile;
-            step.path = classPath;
-            step.suffix = suffix;
-            step.readable = ClassStream::readWhole(classPath + suffix, step.bytes, step.size, &step.modified);
-            if (step.readable) step.checksum = fingerprintOf(step.bytes.get(), step.size).crc;
-            hand(std::move(step));
-          },
-          [&](const std::string& pattern) {
-            WalkStep step;
-            step.kind = WalkStep::Kind::nothingFound;
-            step.path = pattern;
-            hand(std::move(step));
-          },
-          tidy);
-      done.leftovers = leftovers;
-      hand(std::move(done));
-    }
+    ArgumentWalk walk([this](WalkStep step) { hand(std::move(step)); });
+    for (const std::string& path : paths)
+      if (!walk.walk(path)) break;
   } catch (const Stop&) {
   }
 }

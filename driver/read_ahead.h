@@ -2,10 +2,11 @@
 // thread, ahead of the first one, which parses them.
 //
 // The second thread is the only walk of the run: it goes through the path
-// arguments in their order exactly as the loading would (forEachClassFile),
-// reads each class file whole and hands over, in order, one step per class
-// file found, per directory searched in vain and per argument finished,
-// keeping up to a megabyte of file bytes ahead. Loading takes the steps in
+// arguments in their order (driver/argument_walk.h), reads each class file
+// whole, opens each archive and inflates its classes, and hands over, in
+// order, one step per class found, per directory searched in vain, per
+// archive and per argument finished, keeping up to 512 KB of class bytes
+// ahead. Loading takes the steps in
 // turn, so every message and its place stay what a walk on the first thread
 // would give; and since the tree is listed once, a file that vanishes while
 // the run goes on is either loaded or reported, never half of each. The
@@ -25,26 +26,7 @@
 #include <thread>
 #include <vector>
 
-struct WalkStep {
-  enum class Kind {
-    classFile,     // `path` + `suffix` was found; `readable`, `bytes`, `size`, `checksum`, `modified`
-    nothingFound,  // the directory pattern `path` led to no class file
-    tidied,        // what an interrupted run left was put right: `text`, or the `error` to stop with
-    argumentDone,  // the argument is walked; `count` files and directories met, `leftovers` removed
-  };
-  Kind kind = Kind::argumentDone;
-  std::string path;
-  std::string suffix;
-  bool readable = false;
-  std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;
-  uint32_t checksum = 0;
-  int64_t modified = 0;
-  int count = 0;
-  std::string text;
-  std::string error;
-  int leftovers = 0;
-};
+#include "driver/argument_walk.h"
 
 class ReadAhead {
  public:

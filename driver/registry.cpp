@@ -6,10 +6,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "archive/class_archive.h"
 #include "classfile/class_file.h"
 #include "classfile/class_stream.h"
 #include "classfile/name_table.h"
 #include "classfile/fatal.h"
+#include "driver/argument_walk.h"
 #include "driver/globals.h"
 #include "driver/read_ahead.h"
 #include "platform/directory_search.h"
@@ -21,24 +23,32 @@ namespace {
 // Registered classes by name. The keys are name-table texts, which stay in
 // place for the whole run.
 std::unordered_map<std::string_view, ClassFile*> classesByName;
+// The archive entry of each registered class loaded from an archive.
+std::unordered_map<const ClassFile*, ClassOrigin> origins;
+// Every archive opened, kept for the writing of its classes.
+std::vector<LoadedArchive> archives;
 
 ReadAhead* readAhead = nullptr;
 
-bool endsWithClassSuffix(const std::string& name) {
-  static const char suffix[] = ".class";
-  if (name.size() <= 6) return false;
-  for (size_t i = 0; i < 6; ++i) {
-    char c = name[name.size() - 6 + i];
+// True when the name is longer than the suffix and ends in it, in any case.
+bool endsWithSuffix(const std::string& name, const char* suffix, size_t length) {
+  if (name.size() <= length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    char c = name[name.size() - length + i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (c != suffix[i]) return false;
   }
   return true;
 }
 
+bool endsWithClassSuffix(const std::string& name) { return endsWithSuffix(name, ".class", 6); }
+
 }  // namespace
 
+bool isArchiveName(const std::string& name) { return endsWithSuffix(name, ".jar", 4) || endsWithSuffix(name, ".zip", 4); }
+
 int forEachClassFile(const std::string& argument, const ClassFileFound& found, const NothingFound& empty,
-                     const DirectoryMet& met) {
+                     const DirectoryMet& met, const ArchiveFound& archive) {
   const std::string pattern = argument == "." ? "*.*" : argument;
   DirectorySearch search;
   auto start = [&] { return search.start(pattern) || search.start(pattern + ".class"); };
@@ -59,11 +69,15 @@ int forEachClassFile(const std::string& argument, const ClassFileFound& found, c
       // lead back into the tree or out of it.
       if (entry.isSymbolicLink && full != argument) continue;
       const std::string subPattern = full + pathSeparator() + "*.*";
+      // A directory search finds class files only: archives in a tree may
+      // be fixtures or nested libraries, not the user's to change unasked.
       if (forEachClassFile(subPattern, found, empty, met) == 0) empty(subPattern);
       ++count;
     } else if (!entry.isDirectory && endsWithClassSuffix(entry.name)) {
       found(full.substr(0, full.size() - 6), full.substr(full.size() - 6));
       ++count;
+    } else if (!entry.isDirectory && archive && argument != "." && isArchiveName(entry.name)) {
+      count += archive(full);
     }
   } while (search.next());
   search.close();
@@ -98,54 +112,62 @@ std::string trimmedPath(const std::string& argument) {
 namespace {
 void warnNothingFound(const std::string& pattern) { std::printf("No class file found in %s\n", pattern.c_str()); }
 
-void enter(std::unique_ptr<ClassFile> loaded, const std::string& path, bool readable) {
+void enter(std::unique_ptr<ClassFile> loaded, const std::string& path, bool readable, const ClassOrigin& origin) {
   if (!readable) {
     std::printf("Could not read %s\n", path.c_str());
     if (readAhead != nullptr) readAhead->stop();
     exitWithFailure();
   }
-  registerClass(std::move(loaded));
+  registerClass(std::move(loaded), origin);
+}
+
+// Loading's side of one step of the walk.
+void takeStep(WalkStep step, const std::string& argument) {
+  switch (step.kind) {
+    case WalkStep::Kind::classFile: {
+      auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
+      loaded->inputSize = step.size;
+      loaded->inputChecksum = step.checksum;
+      loaded->inputModified = step.modified;
+      if (step.readable) loaded->read(step.path, step.suffix, std::move(step.bytes), step.size);
+      enter(std::move(loaded), step.path, step.readable, ClassOrigin{step.archive.get(), step.entry});
+      break;
+    }
+    case WalkStep::Kind::nothingFound:
+      warnNothingFound(step.path);
+      break;
+    case WalkStep::Kind::archive:
+      registerArchive({std::move(step.archive), step.checksum, step.modified});
+      break;
+    case WalkStep::Kind::tidied:
+      std::printf("%s", step.text.c_str());
+      if (!step.error.empty()) fatal(step.error);
+      break;
+    case WalkStep::Kind::leftUnchanged:
+      std::printf("Multi-release archive left unchanged: %s\n", step.path.c_str());
+      break;
+    case WalkStep::Kind::failure:
+      fatal(step.path);
+    case WalkStep::Kind::argumentDone:
+      std::printf("%s", leftoversLine(step.leftovers, argument).c_str());
+      if (step.count == 0) warnNothingFound(argument);
+      break;
+  }
 }
 }  // namespace
 
 void scanPath(const std::string& argument) {
   if (readAhead == nullptr || !readAhead->walking()) {
-    int leftovers = 0;
-    const DirectoryMet tidy = tidyingEachDirectory([&](const Tidying& result) {
-      std::printf("%s", result.text.c_str());
-      if (!result.error.empty()) fatal(result.error);
-      leftovers += result.leftoversRemoved;
-    });
-    const int count = forEachClassFile(trimmedPath(argument), loadClass, warnNothingFound, tidy);
-    std::printf("%s", leftoversLine(leftovers, argument).c_str());
-    if (count == 0) warnNothingFound(argument);
+    ArgumentWalk walk([&argument](WalkStep step) { takeStep(std::move(step), argument); });
+    walk.walk(argument);
     return;
   }
   // The walk of the second thread, taken step by step.
   for (;;) {
     WalkStep step = readAhead->next();
-    switch (step.kind) {
-      case WalkStep::Kind::classFile: {
-        auto loaded = std::make_unique<ClassFile>(finalMode != 0, !stripReflection);
-        loaded->inputSize = step.size;
-        loaded->inputChecksum = step.checksum;
-        loaded->inputModified = step.modified;
-        if (step.readable) loaded->read(step.path, step.suffix, std::move(step.bytes), step.size);
-        enter(std::move(loaded), step.path, step.readable);
-        break;
-      }
-      case WalkStep::Kind::nothingFound:
-        warnNothingFound(step.path);
-        break;
-      case WalkStep::Kind::tidied:
-        std::printf("%s", step.text.c_str());
-        if (!step.error.empty()) fatal(step.error);
-        break;
-      case WalkStep::Kind::argumentDone:
-        std::printf("%s", leftoversLine(step.leftovers, argument).c_str());
-        if (step.count == 0) warnNothingFound(argument);
-        return;
-    }
+    const bool done = step.kind == WalkStep::Kind::argumentDone;
+    takeStep(std::move(step), argument);
+    if (done) return;
   }
 }
 
@@ -161,10 +183,20 @@ void loadClass(const std::string& path, const std::string& suffix) {
     loaded->inputChecksum = fingerprintOf(bytes.get(), size).crc;
     loaded->read(path, suffix, std::move(bytes), size);
   }
-  enter(std::move(loaded), path, readable);
+  enter(std::move(loaded), path, readable, ClassOrigin{});
 }
 
-void registerClass(std::unique_ptr<ClassFile> loaded) {
+void registerArchive(LoadedArchive archive) { archives.push_back(std::move(archive)); }
+
+const std::vector<LoadedArchive>& loadedArchives() { return archives; }
+
+const ClassOrigin* originOf(const ClassFile& c) {
+  if (origins.empty()) return nullptr;
+  const auto found = origins.find(&c);
+  return found == origins.end() ? nullptr : &found->second;
+}
+
+void registerClass(std::unique_ptr<ClassFile> loaded, const ClassOrigin& origin) {
   // A module descriptor has nothing to shrink; it is left as it is.
   if (loaded->isModule) return;
   loaded->thisClass->first()->nameRecord()->definingClass = loaded.get();
@@ -177,16 +209,20 @@ void registerClass(std::unique_ptr<ClassFile> loaded) {
     while (ClassFile* registered = nextOf<ClassFile>(classes)) {
       if (registered->thisClass->first()->sameText(*loaded->thisClass->first())) {
         classes.removeCurrent();
+        origins.erase(registered);
         delete registered;
       }
     }
     slot->second = loaded.get();
   }
+  if (origin.archive != nullptr) origins[loaded.get()] = origin;
   classes.append(loaded.release());
 }
 
 void resetRegistry() {
   classesByName.clear();
+  origins.clear();
+  archives.clear();
   classes.rewind();
   while (ClassFile* registered = nextOf<ClassFile>(classes)) {
     classes.removeCurrent();

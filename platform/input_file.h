@@ -31,6 +31,9 @@ class InputFile {
   // Reads up to `count` bytes; returns how many arrived, 0 at the end of
   // the file, -1 on an error.
   std::ptrdiff_t read(uint8_t* buffer, std::size_t count);
+  // Reads up to `count` bytes from `offset` on, without moving the position
+  // read() goes on from; returns as read() does. Archives are read this way.
+  std::ptrdiff_t readAt(uint64_t offset, uint8_t* buffer, std::size_t count);
   void close();
 
  private:

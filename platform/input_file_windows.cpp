@@ -40,6 +40,19 @@ std::ptrdiff_t InputFile::read(uint8_t* buffer, std::size_t count) {
   return static_cast<std::ptrdiff_t>(got);
 }
 
+std::ptrdiff_t InputFile::readAt(uint64_t offset, uint8_t* buffer, std::size_t count) {
+  if (handle == -1) return -1;
+  const DWORD chunk = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
+  // On a handle opened for synchronous reading, the offset in OVERLAPPED
+  // says where to read, and the call returns once the bytes are there.
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  if (!ReadFile(asHandle(handle), buffer, chunk, &got, &at)) return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  return static_cast<std::ptrdiff_t>(got);
+}
+
 void InputFile::close() {
   if (handle != -1) CloseHandle(asHandle(handle));
   handle = -1;

@@ -41,7 +41,8 @@ usage)
     '-nof	turn off effect of -f (-nof is default)' \
     '-s	strip reflection data too (annotations, generic signatures, nesting, parameter names)' '' \
     'Example: process all files in current directory and subdirectories' '  c:\parvela\parvela .' \
-    'Example: process current directory only, list changes' '  c:\parvela\parvela -l *.class')
+    'Example: process current directory only, list changes' '  c:\parvela\parvela -l *.class' \
+    "Example: process an application's archive and its libraries' archives" '  c:\parvela\parvela app.jar lib\*.jar')
   [ "$out" = "$expected" ] || fail "usage text differs:"$'\n'"$(diff <(echo "$expected") <(echo "$out"))"
   ;;
 options-only)
@@ -246,6 +247,102 @@ out-of-memory)
   out=$(ulimit -v 12000; "$tool" p); status=$?
   expect_status 1
   [ "$(tail -n 1 <<<"$out")" = "Error: Out of memory" ] || fail "last line is not the out-of-memory error:"$'\n'"$(tail -n 3 <<<"$out")"
+  [ "$(checksums)" = "$before" ] || fail "an input changed"
+  ;;
+archive-listing)
+  # Entries are named "<archive>!/<entry>" wherever a path is printed; the
+  # archive gets its own size line, which the summary does not count. A
+  # module descriptor in an archive stays as it is.
+  mkdir c && compile c "$here/Tiny.java" "$here/Listing.java"
+  echo 'module m { }' > c/module-info.java && javac --release 9 -d c c/module-info.java || fail "javac failed"
+  (cd c && zip -q -X ../app.jar module-info.class Listing.class Tiny.class)
+  module_before=$(unzip -p app.jar module-info.class | sha256sum)
+  old_size=$(stat -c %s app.jar)
+  run -l app.jar
+  expect_status 0
+  expect_line "Listing.unusedField unused"
+  expect_line "Renamed app.jar!/Listing counter to À"
+  has_size_line "app.jar!/Listing" || fail "no size line for app.jar!/Listing:"$'\n'"$out"
+  has_size_line "app.jar!/Tiny" || fail "no size line for app.jar!/Tiny:"$'\n'"$out"
+  new_size=$(stat -c %s app.jar)
+  expect_line "app.jar	$old_size -> $new_size bytes	$(( 100 - 100 * new_size / old_size ))% reduction"
+  [ "$new_size" -lt "$old_size" ] || fail "app.jar not smaller: $old_size -> $new_size"
+  classes=$(grep -P '^app\.jar!/\S+\t' <<<"$out" | cut -f2 | awk '{ o += $1; n += $3 } END { print n "/" o }')
+  grep -q "^Processed 2 class files; $classes = " <<<"$out" || fail "the summary does not add up the classes ($classes):"$'\n'"$out"
+  [ "$(unzip -p app.jar module-info.class | sha256sum)" = "$module_before" ] || fail "module-info.class changed"
+  java -Xverify:all -cp app.jar Listing | grep -qx listing || fail "processed archive does not run"
+  ;;
+archive-unchanged)
+  # An archive whose classes all come out the same is not written again.
+  mkdir c && compile c "$here/Tiny.java" "$here/Listing.java"
+  (cd c && zip -q -X ../app.jar Listing.class Tiny.class)
+  run app.jar
+  expect_status 0
+  before=$(checksums)
+  identity=$(stat -c %i app.jar)
+  run -l app.jar
+  expect_status 0
+  has_size_line "app.jar!/Listing" || fail "no size line for app.jar!/Listing:"$'\n'"$out"
+  ! has_size_line app.jar || fail "app.jar was written again:"$'\n'"$out"
+  [ "$(checksums)" = "$before" ] || fail "app.jar changed"
+  [ $windows -eq 1 ] || [ "$(stat -c %i app.jar)" = "$identity" ] || fail "app.jar was replaced by a copy"
+  ;;
+archive-search)
+  # A directory search finds class files only; an archive is opened when
+  # an argument names it or its own pattern matches it. An archive without
+  # classes gets the warning of an empty directory.
+  mkdir -p tree/lib c && compile tree "$here/Tiny.java" && compile c "$here/Listing.java"
+  (cd c && zip -q -X ../tree/lib/app.jar Listing.class)
+  echo "no classes" > notes.txt && zip -q -X tree/lib/res.zip notes.txt
+  jar_before=$(sha256sum tree/lib/app.jar)
+  run -l tree
+  expect_status 0
+  grep -q "^Processed 1 class files; " <<<"$out" || fail "expected Tiny alone:"$'\n'"$out"
+  [ "$(sha256sum tree/lib/app.jar)" = "$jar_before" ] || fail "the directory search changed an archive"
+  run -l "tree${sep}lib${sep}*.ZIP" "tree${sep}lib${sep}*.jar"
+  expect_status 0
+  expect_line "No class file found in tree${sep}lib${sep}res.zip"
+  has_size_line "tree${sep}lib${sep}app.jar!/Listing" || fail "the pattern did not open app.jar:"$'\n'"$out"
+  java -Xverify:all -cp tree/lib/app.jar Listing | grep -qx listing || fail "processed archive does not run"
+  ;;
+archive-multi-release)
+  # A multi-release archive with versioned classes is left as it is, with
+  # a warning; the rest of the run goes on.
+  mkdir -p c/META-INF/versions/11 && compile c "$here/Tiny.java" && compile c/META-INF/versions/11 "$here/Tiny.java"
+  printf 'Manifest-Version: 1.0\r\nMulti-Release: true\r\n\r\n' > c/META-INF/MANIFEST.MF
+  (cd c && zip -q -r -X ../mr.jar META-INF/MANIFEST.MF Tiny.class META-INF/versions)
+  compile . "$here/Listing.java"
+  before=$(sha256sum mr.jar)
+  run -l mr.jar Listing.class
+  expect_status 0
+  expect_line "Multi-release archive left unchanged: mr.jar"
+  expect_no_line "No class file found"
+  [ "$(sha256sum mr.jar)" = "$before" ] || fail "mr.jar changed"
+  has_size_line Listing || fail "Listing.class not processed:"$'\n'"$out"
+  ;;
+archive-signed)
+  # A jar signed by jarsigner is refused: processing would break its signature.
+  compile . "$here/Tiny.java" "$here/Listing.java"
+  jar --create --file signed.jar Listing.class
+  keytool -genkeypair -keystore keys -storepass secret1 -keypass secret1 -alias me -keyalg RSA \
+    -dname CN=parvela -validity 2 > /dev/null 2>&1 || fail "keytool failed"
+  jarsigner -keystore keys -storepass secret1 signed.jar me > /dev/null 2>&1 || fail "jarsigner failed"
+  rm keys
+  before=$(checksums)
+  run Tiny.class signed.jar
+  expect_status 1
+  [ "$(tail -n 1 <<<"$out")" = "Error: Signed archive (processing would invalidate its signature): signed.jar" ] ||
+    fail "last line is not the refusal:"$'\n'"$out"
+  [ "$(checksums)" = "$before" ] || fail "a file changed"
+  ;;
+archive-unreadable)
+  [ $windows -eq 0 ] || skip "a dangling symbolic link; unreadable covers what Windows cannot read"
+  compile . "$here/Tiny.java"
+  ln -s missing.jar app.jar
+  before=$(checksums)
+  run Tiny.class app.jar
+  expect_status 1
+  expect_line "Could not read app.jar"
   [ "$(checksums)" = "$before" ] || fail "an input changed"
   ;;
 readonly-attribute)
