@@ -66,6 +66,13 @@ class ClassFile : public ListElement {
   int poolCount = 0;
   int64_t oldSize = 0;
   int64_t newSize = 0;
+  // The size and CRC-32 of the whole input file, which the commit's journal
+  // records to tell the old contents from the new (set by the loader).
+  uint64_t inputSize = 0;
+  uint32_t inputChecksum = 0;
+  // Its time of last change when read, by which a change that another
+  // program makes during the run is noticed.
+  int64_t inputModified = 0;
   int keepMask = AccPublic | AccProtected;
   // Serialized field by field (set by pinSerializable, before removal).
   bool isSerializable = false;
@@ -170,6 +177,10 @@ class ClassFile : public ListElement {
   void writeMembers(ClassStream& out, CursorList& list);
   void writeAttributes(ClassStream& out, CursorList& list);
   void writeIndex(ClassStream& out, const ConstantEntry* entry);
+
+  // Once the class is written for good, its attribute bodies are never read
+  // again: their memory goes back while the other classes are written.
+  void releaseBodies() { bodies.reset(); }
 
   [[noreturn]] void malformed(const std::string& what) const;
 

@@ -41,6 +41,7 @@ bool ClassStream::fill(const std::string& name) {
   // platform/input_file.h).
   InputFile file;
   if (!file.open(name)) return false;
+  inputModified = file.modified();
   // One byte more than the size, so that a file read whole is one read and
   // the one after it finds the end.
   reserveInput(static_cast<size_t>(file.size()) + 1, 0);
@@ -52,9 +53,11 @@ bool ClassStream::fill(const std::string& name) {
   }
 }
 
-bool ClassStream::readWhole(const std::string& name, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
+bool ClassStream::readWhole(const std::string& name, std::unique_ptr<uint8_t[]>& bytes, size_t& size,
+                            int64_t* modified) {
   ClassStream stream;
   const bool read = stream.fill(name);
+  if (modified != nullptr) *modified = stream.inputModified;
   bytes = std::move(stream.input);
   size = stream.inputSize;
   return read;

@@ -29,7 +29,9 @@ class ClassStream {
   void openRead(std::unique_ptr<uint8_t[]> bytes, size_t size, const std::string& fileName);
   // Reads the whole file `fileName` into `bytes`, sized to fit; false when
   // it cannot be opened or read (as openRead).
-  static bool readWhole(const std::string& fileName, std::unique_ptr<uint8_t[]>& bytes, size_t& size);
+  // `modified`, when given, receives the file's time of last change.
+  static bool readWhole(const std::string& fileName, std::unique_ptr<uint8_t[]>& bytes, size_t& size,
+                        int64_t* modified = nullptr);
   // Starts an empty output buffer.
   void openWrite(const std::string& fileName);
   void close();
@@ -70,6 +72,7 @@ class ClassStream {
   std::string fileName;
   // Reads the file into the input buffer.
   bool fill(const std::string& fileName);
+  int64_t inputModified = 0;
   // Makes room for `size` input bytes, keeping the first `keep`; the bytes
   // are left uninitialised.
   void reserveInput(size_t size, size_t keep);

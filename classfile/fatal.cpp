@@ -11,6 +11,8 @@ FatalPrelude fatalPrelude = nullptr;
 
 void setFatalPrelude(FatalPrelude prelude) { fatalPrelude = prelude; }
 
+FatalPrelude currentFatalPrelude() { return fatalPrelude; }
+
 void setFatalHook(FatalHook hook) { fatalHook = hook; }
 
 void setFatalCleanup(FatalCleanup cleanup) { fatalCleanup = cleanup; }

@@ -31,5 +31,7 @@ void setFatalCleanup(FatalCleanup cleanup);
 // comes first if it had one. Pass nullptr to remove it.
 using FatalPrelude = void (*)(std::string& message);
 void setFatalPrelude(FatalPrelude prelude);
+// The prelude set now, so that a step may put its own in front of it.
+FatalPrelude currentFatalPrelude();
 
 #endif

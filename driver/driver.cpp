@@ -13,6 +13,7 @@
 #include "classfile/fatal.h"
 #include "classfile/keep_rules.h"
 #include "classfile/listing.h"
+#include "driver/archive_output.h"
 #include "driver/globals.h"
 #include "driver/read_ahead.h"
 #include "driver/registry.h"
@@ -38,6 +39,8 @@ const char* const usageLines[] = {
     "  c:\\parvela\\parvela .\n",
     "Example: process current directory only, list changes\n",
     "  c:\\parvela\\parvela -l *.class\n",
+    "Example: process an application's archive and its libraries' archives\n",
+    "  c:\\parvela\\parvela app.jar lib\\*.jar\n",
 };
 
 bool isOption(const char* argument, const char* option) { return strcasecmp(argument, option) == 0; }
@@ -102,24 +105,34 @@ void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
 
   // The files are staged on a second thread (writer/staging_worker.h); the
   // listing lines of each class travel with it, so the console reads as if
-  // one thread did all.
+  // one thread did all. The classes of an archive go into a new copy of it
+  // instead (driver/archive_output.h).
   prepareStaging(static_cast<size_t>(classes.count));
   {
     std::string pending;
     StagingWorker worker(&pending);
+    ArchiveOutput archives(worker, listingLevel);
     listing.captureInto(&pending);
     while (ClassFile* c = nextOf<ClassFile>(classes)) {
       c->fixReferences(listing);
-      StagingJob job{c->path, c->fileName(), c->serialize(), {}, std::move(pending), {}};
+      StagingJob job{c->path, c->fileName(), c->serialize(), {}, true, {{c->inputSize, c->inputChecksum}, c->inputModified},
+                     std::move(pending), {}};
+      c->releaseBodies();
       pending.clear();
       listing.captureInto(&job.textAfter);
       listing.writtenFile(c->path, c->oldSize, c->newSize);
       listing.captureInto(&pending);
-      worker.submit(std::move(job));
+      if (const ClassOrigin* origin = originOf(*c))
+        pending = archives.add(*origin, std::move(job));
+      else
+        worker.submit(std::move(job));
       countWritten(*c);
     }
+    archives.finish();
     worker.finish();
     listing.captureInto(nullptr);
+    // The lines of the classes of an archive that came out unchanged.
+    std::fwrite(pending.data(), 1, pending.size(), stdout);
   }
   commitStagedFiles();
 }

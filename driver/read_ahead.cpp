@@ -2,9 +2,7 @@
 
 #include <system_error>
 
-#include "classfile/class_stream.h"
 #include "classfile/fatal.h"
-#include "driver/registry.h"
 #include "platform/file_replacement.h"
 
 namespace {
@@ -68,26 +66,9 @@ void ReadAhead::run(const std::vector<std::string>& paths) {
   // Interrupts are the first thread's to handle.
   InterruptsHeld held;
   try {
-    for (const std::string& path : paths) {
-      WalkStep done;
-      done.count = forEachClassFile(
-          trimmedPath(path),
-          [&](const std::string& classPath, const std::string& suffix) {
-            WalkStep step;
-            step.kind = WalkStep::Kind::classFile;
-            step.path = classPath;
-            step.suffix = suffix;
-            step.readable = ClassStream::readWhole(classPath + suffix, step.bytes, step.size);
-            hand(std::move(step));
-          },
-          [&](const std::string& pattern) {
-            WalkStep step;
-            step.kind = WalkStep::Kind::nothingFound;
-            step.path = pattern;
-            hand(std::move(step));
-          });
-      hand(std::move(done));
-    }
+    ArgumentWalk walk([this](WalkStep step) { hand(std::move(step)); });
+    for (const std::string& path : paths)
+      if (!walk.walk(path)) break;
   } catch (const Stop&) {
   }
 }

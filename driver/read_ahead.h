@@ -2,13 +2,17 @@
 // thread, ahead of the first one, which parses them.
 //
 // The second thread is the only walk of the run: it goes through the path
-// arguments in their order exactly as the loading would (forEachClassFile),
-// reads each class file whole and hands over, in order, one step per class
-// file found, per directory searched in vain and per argument finished,
-// keeping up to a megabyte of file bytes ahead. Loading takes the steps in
+// arguments in their order (driver/argument_walk.h), reads each class file
+// whole, opens each archive and inflates its classes, and hands over, in
+// order, one step per class found, per directory searched in vain, per
+// archive and per argument finished, keeping up to 512 KB of class bytes
+// ahead. Loading takes the steps in
 // turn, so every message and its place stay what a walk on the first thread
 // would give; and since the tree is listed once, a file that vanishes while
-// the run goes on is either loaded or reported, never half of each.
+// the run goes on is either loaded or reported, never half of each. The
+// walk also puts right what an interrupted earlier run left in each
+// directory before reading its files (writer/recovery.h); an error there
+// ends the walk.
 #ifndef PARVELA_DRIVER_READ_AHEAD_H
 #define PARVELA_DRIVER_READ_AHEAD_H
 
@@ -22,20 +26,7 @@
 #include <thread>
 #include <vector>
 
-struct WalkStep {
-  enum class Kind {
-    classFile,     // `path` + `suffix` was found; `readable`, `bytes`, `size`
-    nothingFound,  // the directory pattern `path` led to no class file
-    argumentDone,  // the argument is walked; `count` files and directories met
-  };
-  Kind kind = Kind::argumentDone;
-  std::string path;
-  std::string suffix;
-  bool readable = false;
-  std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;
-  int count = 0;
-};
+#include "driver/argument_walk.h"
 
 class ReadAhead {
  public:

@@ -17,17 +17,17 @@ unsigned char upperAscii(char c) {
 
 bool DirectorySearch::start(const std::string& pattern) {
   close();
-  if (!listMatches(pattern, entries) || entries.empty()) {
+  if (!listMatches(pattern, matches) || matches.empty()) {
     close();
     return false;
   }
-  std::sort(entries.begin(), entries.end(),
+  std::sort(matches.begin(), matches.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return comesBefore(a.name, b.name); });
   return true;
 }
 
 bool DirectorySearch::next() {
-  if (position + 1 < entries.size()) {
+  if (position + 1 < matches.size()) {
     ++position;
     return true;
   }
@@ -36,7 +36,7 @@ bool DirectorySearch::next() {
 }
 
 void DirectorySearch::close() {
-  entries.clear();
+  matches.clear();
   position = 0;
 }
 

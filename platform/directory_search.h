@@ -43,11 +43,13 @@ class DirectorySearch {
   bool start(const std::string& pattern);
   // Advances to the next match; returns false at the end.
   bool next();
-  const DirectoryEntry& entry() const { return entries[position]; }
+  const DirectoryEntry& entry() const { return matches[position]; }
+  // Every entry matched, in the order of delivery.
+  const std::vector<DirectoryEntry>& entries() const { return matches; }
   void close();
 
  private:
-  std::vector<DirectoryEntry> entries;
+  std::vector<DirectoryEntry> matches;
   std::size_t position = 0;
 };
 

@@ -33,7 +33,7 @@ char pathSeparator() { return '\\'; }
 
 bool listMatches(const std::string& pattern, std::vector<DirectoryEntry>& found) {
   if (pattern.size() == directoryPartLength(pattern)) return false;
-  const std::wstring widePattern = toWide(pattern);
+  const std::wstring widePattern = toWidePath(pattern);
   if (widePattern.empty()) return false;
   WIN32_FIND_DATAW data;
   HANDLE search = FindFirstFileExW(widePattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,

@@ -27,13 +27,15 @@ struct ReplacementTarget {
   bool exists = false;
   bool mayReplace = true;  // false when the user may not write the file
   KeptProperties kept;
+  uint64_t size = 0;       // as InputFile gives them
+  int64_t modified = 0;
 };
 
 // Looks up the file that writing `fileName` should replace. A symbolic link
 // leads to its destination, so that the link itself stays in place.
 ReplacementTarget findReplacementTarget(const std::string& fileName);
 
-// A new file beside its target, named ".<target name>.tmp-<random>".
+// A new file, named `stem` + six random letters and digits + `suffix`.
 class TemporaryFile {
  public:
   TemporaryFile() = default;
@@ -41,12 +43,14 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile();
 
-  // Creates the file empty; false when it cannot be created.
-  bool create(const std::string& target);
+  // Creates the file empty and new (never opening an existing one); false
+  // when it cannot be created.
+  bool create(const std::string& stem, const std::string& suffix);
   const std::string& name() const { return fileName; }
   // Appends `count` bytes; false when the write fails.
   bool write(const uint8_t* bytes, std::size_t count);
-  // Gives the file the properties it keeps and closes it; false when the
+  // Gives the file the properties it keeps and closes it, having started
+  // (POSIX) or finished (Windows) putting its data on disk; false when the
   // close fails.
   bool close(const ReplacementTarget& target);
   // write, then close.
@@ -97,6 +101,29 @@ void restoreKeptProperties(const std::string& name, const KeptProperties& kept);
 // Removes a file, read-only or not; nothing happens when it does not exist.
 // On POSIX it calls only what a signal handler may call.
 void removeFile(const std::string& name);
+
+// Puts on stable storage everything written so far to the file systems
+// that hold the given directories, names and removals included: syncfs(2)
+// once per file system on Linux. On Windows each staged file was flushed as
+// it was closed and every rename writes through, so nothing is left to do.
+// False when the system reports that data could not be written.
+bool syncFileSystems(const std::vector<std::string>& directories);
+
+// Appends `text` to the existing file `name` and waits until it is on
+// stable storage; false when any step fails.
+bool appendDurably(const std::string& name, const std::string& text);
+
+// True when something exists under `name` (a dangling link too).
+bool fileExists(const std::string& name);
+
+// True when this process may create and remove files in `directory`.
+bool mayWriteIn(const std::string& directory);
+
+// `name` made absolute against the current directory.
+std::string absolutePath(const std::string& name);
+
+// This process's identifier, which the names of its temporary files carry.
+unsigned long processId();
 
 // Runs `cleanup` when the user interrupts the process (a signal on POSIX, a
 // console control event on Windows), then lets the process end as it would

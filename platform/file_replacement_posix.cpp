@@ -1,5 +1,6 @@
-// File replacement on POSIX: mkstemp beside the target, fchown/fchmod to
-// keep owner and permission bits, renameat2(2) with RENAME_EXCHANGE to swap
+// File replacement on POSIX: mkstemps beside the target, fchown/fchmod to
+// keep owner and permission bits, sync_file_range to start the writing
+// early and syncfs to finish it, renameat2(2) with RENAME_EXCHANGE to swap
 // a staged file with its target where Linux and the file system allow it,
 // else link(2) for the second name and rename(2) for the replacement;
 // SIGINT, SIGTERM and SIGHUP run the cleanup.
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
@@ -62,6 +64,8 @@ ReplacementTarget findReplacementTarget(const std::string& fileName) {
     target.kept.mode = original.st_mode & 07777;
     target.kept.owner = original.st_uid;
     target.kept.group = original.st_gid;
+    target.size = static_cast<uint64_t>(original.st_size);
+    target.modified = static_cast<int64_t>(original.st_mtim.tv_sec) * 1000000000 + original.st_mtim.tv_nsec;
   }
   return target;
 }
@@ -70,12 +74,9 @@ TemporaryFile::~TemporaryFile() {
   if (handle >= 0) ::close(static_cast<int>(handle));
 }
 
-bool TemporaryFile::create(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string directory = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = directory + "." + base + ".tmp-XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
+bool TemporaryFile::create(const std::string& stem, const std::string& suffix) {
+  std::string temporary = stem + "XXXXXX" + suffix;
+  const int descriptor = ::mkstemps(temporary.data(), static_cast<int>(suffix.size()));
   if (descriptor < 0) return false;
   fileName = std::move(temporary);
   handle = descriptor;
@@ -97,6 +98,11 @@ bool TemporaryFile::close(const ReplacementTarget& target) {
     }
     ::fchmod(descriptor, target.kept.mode);
   }
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Start writing the data out now, so that the sync before the commit
+  // finds little left to wait for.
+  ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   return ::close(descriptor) == 0;
 }
 
@@ -143,6 +149,57 @@ InterruptsHeld::~InterruptsHeld() {
 void restoreKeptProperties(const std::string&, const KeptProperties&) {}
 
 void removeFile(const std::string& name) { ::unlink(name.c_str()); }
+
+bool syncFileSystems(const std::vector<std::string>& directories) {
+  std::vector<dev_t> done;
+  bool synced = true;
+  for (const std::string& directory : directories) {
+    const int descriptor = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+      synced = false;
+      continue;
+    }
+    struct stat status;
+    if (::fstat(descriptor, &status) == 0 &&
+        std::find(done.begin(), done.end(), status.st_dev) == done.end()) {
+      done.push_back(status.st_dev);
+      if (::syncfs(descriptor) != 0) synced = false;
+    }
+    ::close(descriptor);
+  }
+  return synced;
+}
+
+bool appendDurably(const std::string& name, const std::string& text) {
+  const int descriptor = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool written = writeAll(descriptor, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  const bool synced = written && ::fdatasync(descriptor) == 0;
+  return ::close(descriptor) == 0 && synced;
+}
+
+bool fileExists(const std::string& name) {
+  struct stat status;
+  return ::lstat(name.c_str(), &status) == 0;
+}
+
+bool mayWriteIn(const std::string& directory) {
+  return ::access(directory.empty() ? "." : directory.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string absolutePath(const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+  if (!current) return name;
+  std::string absolute = current.get();
+  std::string rest = name;
+  while (rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
+  if (rest == "." || rest.empty()) return absolute;
+  if (absolute.back() != '/') absolute += '/';
+  return absolute + rest;
+}
+
+unsigned long processId() { return static_cast<unsigned long>(::getpid()); }
 
 void onInterrupt(void (*cleanup)()) {
   interruptCleanup = cleanup;

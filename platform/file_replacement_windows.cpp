@@ -1,5 +1,6 @@
 // File replacement on Windows: CreateFileW(CREATE_NEW) beside the target,
-// the replaced file's attributes (read-only, hidden, system, archive, not
+// flushed with FlushFileBuffers before it is closed, the replaced file's
+// attributes (read-only, hidden, system, archive, not
 // indexed) set on the replacement, CreateHardLinkW for the second name
 // (CopyFileW where the file system has no links) and
 // MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) for the
@@ -22,7 +23,7 @@ bool isMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == E
 
 // The file a symbolic link finally designates, as a path the W functions take.
 std::string resolveLinks(const std::string& fileName) {
-  HANDLE file = CreateFileW(toWide(fileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE file = CreateFileW(toWidePath(fileName).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return fileName;
   std::wstring resolved(MAX_PATH, L'\0');
@@ -71,13 +72,19 @@ BOOL WINAPI onConsoleEvent(DWORD) {
 ReplacementTarget findReplacementTarget(const std::string& fileName) {
   ReplacementTarget target;
   target.name = fileName;
-  DWORD attributes = GetFileAttributesW(toWide(fileName).c_str());
+  DWORD attributes = GetFileAttributesW(toWidePath(fileName).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     target.name = resolveLinks(fileName);
-    attributes = GetFileAttributesW(toWide(target.name).c_str());
+    attributes = GetFileAttributesW(toWidePath(target.name).c_str());
   }
   target.exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (target.exists) target.kept.mode = attributes & keptAttributes;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (target.exists && GetFileAttributesExW(toWidePath(target.name).c_str(), GetFileExInfoStandard, &data)) {
+    target.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    target.modified = static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                           data.ftLastWriteTime.dwLowDateTime);
+  }
   return target;
 }
 
@@ -85,17 +92,14 @@ TemporaryFile::~TemporaryFile() {
   if (handle != -1) CloseHandle(asHandle(handle));
 }
 
-bool TemporaryFile::create(const std::string& target) {
-  const std::size_t separator = target.find_last_of("\\/");
-  const std::size_t baseStart =
-      separator != std::string::npos ? separator + 1 : (target.size() >= 2 && target[1] == ':' ? 2 : 0);
-  const std::string stem = target.substr(0, baseStart) + "." + target.substr(baseStart) + ".tmp-";
+bool TemporaryFile::create(const std::string& stem, const std::string& suffix) {
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = stem;
     for (int i = 0; i < 6; ++i) candidate += letters[nextRandom() % (sizeof letters - 1)];
+    candidate += suffix;
     // Shared for deletion, so that an interrupt can remove it while open.
-    HANDLE file = CreateFileW(toWide(candidate).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileW(toWidePath(candidate).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       fileName = std::move(candidate);
@@ -124,13 +128,16 @@ bool TemporaryFile::close(const ReplacementTarget& target) {
   if (handle == -1) return false;
   HANDLE file = asHandle(handle);
   handle = -1;
-  const bool closed = CloseHandle(file) != 0;
-  if (closed && target.exists && target.kept.mode != 0) SetFileAttributesW(toWide(fileName).c_str(), target.kept.mode);
+  // Windows has no call that syncs a whole volume for a user: each staged
+  // file reaches the disk before it is closed.
+  const bool flushed = FlushFileBuffers(file) != 0;
+  const bool closed = CloseHandle(file) != 0 && flushed;
+  if (closed && target.exists && target.kept.mode != 0) SetFileAttributesW(toWidePath(fileName).c_str(), target.kept.mode);
   return closed;
 }
 
 SecondName makeSecondName(const std::string& existing, const std::string& extra) {
-  const std::wstring from = toWide(existing), to = toWide(extra);
+  const std::wstring from = toWidePath(existing), to = toWidePath(extra);
   // A file that another process holds open without sharing it for deletion
   // cannot be replaced, and a second name given to it could not be removed
   // again: such a file is refused before it gets one.
@@ -145,7 +152,7 @@ SecondName makeSecondName(const std::string& existing, const std::string& extra)
 }
 
 bool replaceFile(const std::string& from, const std::string& to) {
-  const std::wstring source = toWide(from), destination = toWide(to);
+  const std::wstring source = toWidePath(from), destination = toWidePath(to);
   return evenIfReadOnly(destination, [&] {
     return MoveFileExW(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   });
@@ -161,13 +168,47 @@ InterruptsHeld::InterruptsHeld() {}
 InterruptsHeld::~InterruptsHeld() {}
 
 void restoreKeptProperties(const std::string& name, const KeptProperties& kept) {
-  if (kept.mode != 0) SetFileAttributesW(toWide(name).c_str(), kept.mode);
+  if (kept.mode != 0) SetFileAttributesW(toWidePath(name).c_str(), kept.mode);
 }
 
 void removeFile(const std::string& name) {
-  const std::wstring wideName = toWide(name);
+  const std::wstring wideName = toWidePath(name);
   evenIfReadOnly(wideName, [&] { return DeleteFileW(wideName.c_str()) != 0; });
 }
+
+bool syncFileSystems(const std::vector<std::string>&) { return true; }
+
+bool appendDurably(const std::string& name, const std::string& text) {
+  HANDLE file = CreateFileW(toWidePath(name).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD done = 0;
+  const bool written = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) &&
+                       done == text.size() && FlushFileBuffers(file);
+  return CloseHandle(file) != 0 && written;
+}
+
+bool fileExists(const std::string& name) {
+  return GetFileAttributesW(toWidePath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Windows keeps no write permission on a directory that could be looked up
+// cheaply; a step that is refused fails on its own and is retried by the
+// next run.
+bool mayWriteIn(const std::string&) { return true; }
+
+std::string absolutePath(const std::string& name) {
+  const std::wstring wide = toWide(name);
+  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return name;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return name;
+  full.resize(length);
+  return toUtf8(full);
+}
+
+unsigned long processId() { return GetCurrentProcessId(); }
 
 void onInterrupt(void (*cleanup)()) {
   interruptCleanup = cleanup;

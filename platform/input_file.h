@@ -24,14 +24,22 @@ class InputFile {
   bool open(const std::string& name);
   // The size of the file when it was opened (it may still grow or shrink).
   uint64_t size() const { return openedSize; }
+  // Its time of last change when it was opened, in the system's own units:
+  // compared with a later look at the file, it tells whether another
+  // program wrote it meanwhile.
+  int64_t modified() const { return openedModified; }
   // Reads up to `count` bytes; returns how many arrived, 0 at the end of
   // the file, -1 on an error.
   std::ptrdiff_t read(uint8_t* buffer, std::size_t count);
+  // Reads up to `count` bytes from `offset` on, without moving the position
+  // read() goes on from; returns as read() does. Archives are read this way.
+  std::ptrdiff_t readAt(uint64_t offset, uint8_t* buffer, std::size_t count);
   void close();
 
  private:
   std::intptr_t handle = -1;
   uint64_t openedSize = 0;
+  int64_t openedModified = 0;
 };
 
 #endif

@@ -1,5 +1,6 @@
 // InputFile on POSIX: open(2) with O_NONBLOCK, so that opening a named pipe
-// returns at once, and fstat to refuse anything but a regular file.
+// returns at once, and fstat to refuse anything but a regular file; pread(2)
+// for reads at an offset.
 #include "platform/input_file.h"
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@ bool InputFile::open(const std::string& name) {
   }
   handle = descriptor;
   openedSize = static_cast<uint64_t>(status.st_size);
+  openedModified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
   return true;
 }
 
@@ -26,6 +28,15 @@ std::ptrdiff_t InputFile::read(uint8_t* buffer, std::size_t count) {
   if (handle < 0) return -1;
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle), buffer, count);
+    if (got < 0 && errno == EINTR) continue;
+    return got;
+  }
+}
+
+std::ptrdiff_t InputFile::readAt(uint64_t offset, uint8_t* buffer, std::size_t count) {
+  if (handle < 0) return -1;
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(handle), buffer, count, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
     return got;
   }

@@ -6,12 +6,14 @@
 #
 #   build     compiler, CMake, zlib and GoogleTest (the build configures the
 #             unit tests by default), and a JDK for the sample program
-#   test      build, plus ObjectWeb ASM for the corpus test and the JSON
-#             libraries the end-to-end programs store their data with
+#   test      build, plus ObjectWeb ASM for the corpus test, strace for the
+#             order of a commit's system calls, zip and unzip for the
+#             archive tests, and the JSON libraries the end-to-end programs
+#             store their data with
 #   ci        test, plus clang and its libFuzzer runtime for the fuzz run
 #   windows   mingw-w64 (the cross compiler for parvela.exe) with its zlib,
-#             wine to run it, and Debian's GoogleTest sources to build them
-#             for Windows
+#             wine to run it, Debian's GoogleTest sources to build them for
+#             Windows, and zip and unzip for the archive tests run there
 set -euo pipefail
 
 packages=()
@@ -31,6 +33,9 @@ for purpose in "${@:-build}"; do
             ;;&
         test | ci)
             need_file /usr/share/java/asm-util.jar libasm-java
+            need_command strace strace
+            need_command zip zip
+            need_command unzip unzip
             need_file /usr/share/java/gson.jar libgoogle-gson-java
             need_file /usr/share/java/jackson-databind.jar libjackson2-databind-java
             ;;&
@@ -45,6 +50,8 @@ for purpose in "${@:-build}"; do
             need_file /usr/lib/wine/wine64 wine64
             need_command wine wine
             need_file /usr/src/googletest/CMakeLists.txt googletest
+            need_command zip zip
+            need_command unzip unzip
             ;;
         *)
             echo "unknown purpose '$purpose' (build, test, ci or windows)" >&2

@@ -18,8 +18,9 @@ constexpr size_t batchBytes = 256 * 1024;
 StagingWorker* active = nullptr;
 
 std::string stage(const StagingJob& job) {
-  return job.content ? stageOutputFile(job.path, job.fileName, job.content)
-                     : stageOutputFile(job.path, job.fileName, job.bytes);
+  const OriginalFile* original = job.originalKnown ? &job.original : nullptr;
+  return job.content ? stageOutputFile(job.path, job.fileName, job.content, original)
+                     : stageOutputFile(job.path, job.fileName, job.bytes, original);
 }
 
 void print(const std::string& text) {
@@ -57,7 +58,9 @@ void StagingWorker::run() {
   for (;;) {
     // Woken for a batch of jobs, not for each one: a hand-over per class
     // would cost more than the staging saves.
-    changed.wait(lock, [&] { return stopping || draining || jobs.size() >= batchJobs || queuedBytes >= batchBytes; });
+    changed.wait(lock,
+                 [&] { return stopping || draining || urgent || jobs.size() >= batchJobs || queuedBytes >= batchBytes; });
+    urgent = false;
     while (!jobs.empty() && error.empty()) {
       StagingJob job = std::move(jobs.front());
       jobs.pop_front();
@@ -121,8 +124,9 @@ void StagingWorker::submit(StagingJob job) {
     failure = error;
     if (failure.empty()) {
       queuedBytes += job.bytes.size();
+      if (job.content) urgent = true;
       jobs.push_back(std::move(job));
-      if (jobs.size() == batchJobs || queuedBytes >= batchBytes) changed.notify_all();
+      if (jobs.size() == batchJobs || queuedBytes >= batchBytes || urgent) changed.notify_all();
     }
   }
   if (!failure.empty()) fatal(failure);

@@ -30,8 +30,13 @@ struct StagingJob {
   std::string path;
   std::string fileName;
   std::vector<uint8_t> bytes;
-  // When set, the file's contents come from here instead of `bytes`.
+  // When set, the file's contents come from here instead of `bytes`; the
+  // second thread starts on such a job at once, since its writer may wait
+  // for what the first thread produces meanwhile.
   ContentWriter content;
+  // The input file as it was read; when not known, it is read again.
+  bool originalKnown = false;
+  OriginalFile original;
   std::string textBefore;
   std::string textAfter;
 };
@@ -51,6 +56,9 @@ class StagingWorker {
   void submit(StagingJob job);
   // Waits until every job is staged; a staging error stops the run.
   void finish();
+  // False when no second thread could be started: each job is then staged
+  // as it is handed over, before submit returns.
+  bool threaded() const { return thread.joinable(); }
 
  private:
   void run();
@@ -67,6 +75,8 @@ class StagingWorker {
   // The first thread waits for the jobs to be staged, all of them or some.
   bool draining = false;
   bool waiting = false;
+  // A job with a content writer waits: the thread starts on it at once.
+  bool urgent = false;
   std::string error;
   const std::string* pending;
   std::thread thread;

@@ -43,7 +43,8 @@ usage)
     '-k pattern	keep the names of the members the pattern matches (repeatable)' \
     '-w	say why each member that could be renamed keeps its name' '' \
     'Example: process all files in current directory and subdirectories' '  c:\parvela\parvela .' \
-    'Example: process current directory only, list changes' '  c:\parvela\parvela -l *.class')
+    'Example: process current directory only, list changes' '  c:\parvela\parvela -l *.class' \
+    "Example: process an application's archive and its libraries' archives" '  c:\parvela\parvela app.jar lib\*.jar')
   [ "$out" = "$expected" ] || fail "usage text differs:"$'\n'"$(diff <(echo "$expected") <(echo "$out"))"
   ;;
 options-only)
@@ -167,7 +168,7 @@ links-and-modes)
   [ "$(stat -c %s real/Listing.class)" = "$listed" ] || fail "the link's target was not rewritten"
   [ "$(stat -c %a real/Tiny.class)" = 640 ] || fail "permission bits changed to $(stat -c %a real/Tiny.class)"
   [ "$(stat -c %u:%g real/Tiny.class)" = "$owner" ] || fail "owner changed to $(stat -c %u:%g real/Tiny.class)"
-  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  [ -z "$(find . -name '.*.parvela-*' -o -name '.parvela-commit-journal*')" ] || fail "temporary files left behind"
   java -Xverify:all -cp real Listing | grep -qx listing || fail "processed class does not run"
   ;;
 directory-link)
@@ -268,6 +269,39 @@ why)
   grep -q '^Renamed ' <<<"$out" || fail "no rename listed with -l -w"
   has_size_line Why || fail "no size line with -l -w"
   ;;
+leftovers)
+  # What a run killed before its commit left: removed by the next run over
+  # its directory, which says so once; look-alikes of others stay.
+  mkdir -p p/q && compile p/q "$here/Tiny.java"
+  printf 'staged' > p/q/.Tiny.class.parvela-4242-aBc123.new
+  printf 'second name' > p/q/.Tiny.class.parvela-4242-aBc123.old
+  printf 'journal being written' > p/.parvela-commit-journal.4242-zZ9yY8.tmp
+  printf 'not ours' > p/q/.Tiny.class.parvela-4242-aBc123.bak
+  printf 'not ours' > p/q/Tiny.class.parvela-4242-aBc123.new
+  run p
+  expect_status 0
+  expect_line "Removed 3 temporary files of an interrupted run in p"
+  [ "$(find p -name '.*parvela*' | sort | tr '\n' ' ')" = "p/q/.Tiny.class.parvela-4242-aBc123.bak " ] ||
+    fail "left: $(find p -name '*parvela*')"
+  [ -f p/q/Tiny.class.parvela-4242-aBc123.new ] || fail "a file of the same shape but not hidden was removed"
+  grep -q '^Processed 1 class files' <<<"$out" || fail "the class was not processed: $out"
+  ;;
+long-paths)
+  # Nested classes of a deep package tree reach past the 260 characters of
+  # Windows' classic limit.
+  deep=p
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12; do deep="$deep/directory_with_a_rather_long_name_$i"; done
+  mkdir -p "$deep"
+  cp "$here/Tiny.java" "$work/Tiny.java"
+  compile "$deep" "$work/Tiny.java"
+  [ ${#deep} -gt 300 ] || fail "the tree is not deep enough (${#deep} characters)"
+  before=$(sha256sum "$deep/Tiny.class" | cut -d' ' -f1)
+  run -l p
+  expect_status 0
+  grep -q '^Processed 1 class files' <<<"$out" || fail "the deep class was not processed: $out"
+  [ "$(sha256sum "$deep/Tiny.class" | cut -d' ' -f1)" != "$before" ] || fail "the deep class was not rewritten"
+  [ -z "$(find p -name '.*')" ] || fail "files left: $(find p -name '.*')"
+  ;;
 out-of-memory)
   [ $windows -eq 0 ] || skip "ulimit -v cannot bound the memory of a program under wine"
   # AddressSanitizer reserves more address space than the limit allows.
@@ -280,6 +314,102 @@ out-of-memory)
   [ "$(tail -n 1 <<<"$out")" = "Error: Out of memory" ] || fail "last line is not the out-of-memory error:"$'\n'"$(tail -n 3 <<<"$out")"
   [ "$(checksums)" = "$before" ] || fail "an input changed"
   ;;
+archive-listing)
+  # Entries are named "<archive>!/<entry>" wherever a path is printed; the
+  # archive gets its own size line, which the summary does not count. A
+  # module descriptor in an archive stays as it is.
+  mkdir c && compile c "$here/Tiny.java" "$here/Listing.java"
+  echo 'module m { }' > c/module-info.java && javac --release 9 -d c c/module-info.java || fail "javac failed"
+  (cd c && zip -q -X ../app.jar module-info.class Listing.class Tiny.class)
+  module_before=$(unzip -p app.jar module-info.class | sha256sum)
+  old_size=$(stat -c %s app.jar)
+  run -l app.jar
+  expect_status 0
+  expect_line "Listing.unusedField unused"
+  expect_line "Renamed app.jar!/Listing counter to À"
+  has_size_line "app.jar!/Listing" || fail "no size line for app.jar!/Listing:"$'\n'"$out"
+  has_size_line "app.jar!/Tiny" || fail "no size line for app.jar!/Tiny:"$'\n'"$out"
+  new_size=$(stat -c %s app.jar)
+  expect_line "app.jar	$old_size -> $new_size bytes	$(( 100 - 100 * new_size / old_size ))% reduction"
+  [ "$new_size" -lt "$old_size" ] || fail "app.jar not smaller: $old_size -> $new_size"
+  classes=$(grep -P '^app\.jar!/\S+\t' <<<"$out" | cut -f2 | awk '{ o += $1; n += $3 } END { print n "/" o }')
+  grep -q "^Processed 2 class files; $classes = " <<<"$out" || fail "the summary does not add up the classes ($classes):"$'\n'"$out"
+  [ "$(unzip -p app.jar module-info.class | sha256sum)" = "$module_before" ] || fail "module-info.class changed"
+  java -Xverify:all -cp app.jar Listing | grep -qx listing || fail "processed archive does not run"
+  ;;
+archive-unchanged)
+  # An archive whose classes all come out the same is not written again.
+  mkdir c && compile c "$here/Tiny.java" "$here/Listing.java"
+  (cd c && zip -q -X ../app.jar Listing.class Tiny.class)
+  run app.jar
+  expect_status 0
+  before=$(checksums)
+  identity=$(stat -c %i app.jar)
+  run -l app.jar
+  expect_status 0
+  has_size_line "app.jar!/Listing" || fail "no size line for app.jar!/Listing:"$'\n'"$out"
+  ! has_size_line app.jar || fail "app.jar was written again:"$'\n'"$out"
+  [ "$(checksums)" = "$before" ] || fail "app.jar changed"
+  [ $windows -eq 1 ] || [ "$(stat -c %i app.jar)" = "$identity" ] || fail "app.jar was replaced by a copy"
+  ;;
+archive-search)
+  # A directory search finds class files only; an archive is opened when
+  # an argument names it or its own pattern matches it. An archive without
+  # classes gets the warning of an empty directory.
+  mkdir -p tree/lib c && compile tree "$here/Tiny.java" && compile c "$here/Listing.java"
+  (cd c && zip -q -X ../tree/lib/app.jar Listing.class)
+  echo "no classes" > notes.txt && zip -q -X tree/lib/res.zip notes.txt
+  jar_before=$(sha256sum tree/lib/app.jar)
+  run -l tree
+  expect_status 0
+  grep -q "^Processed 1 class files; " <<<"$out" || fail "expected Tiny alone:"$'\n'"$out"
+  [ "$(sha256sum tree/lib/app.jar)" = "$jar_before" ] || fail "the directory search changed an archive"
+  run -l "tree${sep}lib${sep}*.ZIP" "tree${sep}lib${sep}*.jar"
+  expect_status 0
+  expect_line "No class file found in tree${sep}lib${sep}res.zip"
+  has_size_line "tree${sep}lib${sep}app.jar!/Listing" || fail "the pattern did not open app.jar:"$'\n'"$out"
+  java -Xverify:all -cp tree/lib/app.jar Listing | grep -qx listing || fail "processed archive does not run"
+  ;;
+archive-multi-release)
+  # A multi-release archive with versioned classes is left as it is, with
+  # a warning; the rest of the run goes on.
+  mkdir -p c/META-INF/versions/11 && compile c "$here/Tiny.java" && compile c/META-INF/versions/11 "$here/Tiny.java"
+  printf 'Manifest-Version: 1.0\r\nMulti-Release: true\r\n\r\n' > c/META-INF/MANIFEST.MF
+  (cd c && zip -q -r -X ../mr.jar META-INF/MANIFEST.MF Tiny.class META-INF/versions)
+  compile . "$here/Listing.java"
+  before=$(sha256sum mr.jar)
+  run -l mr.jar Listing.class
+  expect_status 0
+  expect_line "Multi-release archive left unchanged: mr.jar"
+  expect_no_line "No class file found"
+  [ "$(sha256sum mr.jar)" = "$before" ] || fail "mr.jar changed"
+  has_size_line Listing || fail "Listing.class not processed:"$'\n'"$out"
+  ;;
+archive-signed)
+  # A jar signed by jarsigner is refused: processing would break its signature.
+  compile . "$here/Tiny.java" "$here/Listing.java"
+  jar --create --file signed.jar Listing.class
+  keytool -genkeypair -keystore keys -storepass secret1 -keypass secret1 -alias me -keyalg RSA \
+    -dname CN=parvela -validity 2 > /dev/null 2>&1 || fail "keytool failed"
+  jarsigner -keystore keys -storepass secret1 signed.jar me > /dev/null 2>&1 || fail "jarsigner failed"
+  rm keys
+  before=$(checksums)
+  run Tiny.class signed.jar
+  expect_status 1
+  [ "$(tail -n 1 <<<"$out")" = "Error: Signed archive (processing would invalidate its signature): signed.jar" ] ||
+    fail "last line is not the refusal:"$'\n'"$out"
+  [ "$(checksums)" = "$before" ] || fail "a file changed"
+  ;;
+archive-unreadable)
+  [ $windows -eq 0 ] || skip "a dangling symbolic link; unreadable covers what Windows cannot read"
+  compile . "$here/Tiny.java"
+  ln -s missing.jar app.jar
+  before=$(checksums)
+  run Tiny.class app.jar
+  expect_status 1
+  expect_line "Could not read app.jar"
+  [ "$(checksums)" = "$before" ] || fail "an input changed"
+  ;;
 readonly-attribute)
   [ $windows -eq 1 ] || skip "the read-only attribute is Windows'; links-and-modes checks what POSIX keeps"
   compile . "$here/Tiny.java" "$here/Listing.java"
@@ -290,7 +420,7 @@ readonly-attribute)
   [ "$(stat -c %s Tiny.class)" = "$listed" ] || fail "the read-only Tiny.class was not rewritten"
   attributes=$(file_tool attributes Tiny.class)
   (( 0x$attributes & 1 )) || fail "Tiny.class lost its read-only attribute (attributes $attributes)"
-  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  [ -z "$(find . -name '.*.parvela-*' -o -name '.parvela-commit-journal*')" ] || fail "temporary files left behind"
   java -Xverify:all -cp . Listing | grep -qx listing || fail "processed class does not run"
   ;;
 locked-file)
@@ -309,7 +439,7 @@ locked-file)
   expect_status 1
   expect_line "Error: Cannot write file Listing"
   [ "$(checksums)" = "$before" ] || fail "an input changed"
-  [ -z "$(find . -name '*.tmp-*' -o -name '*.old-*')" ] || fail "temporary files left behind"
+  [ -z "$(find . -name '.*.parvela-*' -o -name '.parvela-commit-journal*')" ] || fail "temporary files left behind"
   ;;
 *)
   fail "unknown case $case_name"

@@ -2,9 +2,9 @@
 // one file operation fail the way a full disk or a racing process would.
 // The fault is chosen through the environment, read by this library only:
 //
-//   PARVELA_FAULT_WRITE=N    every write() to the Nth file made by mkstemp
+//   PARVELA_FAULT_WRITE=N    every write() to the Nth file made by mkstemp(s)
 //                            fails with ENOSPC
-//   PARVELA_FAULT_STALL=N    every write() to the Nth file made by mkstemp
+//   PARVELA_FAULT_STALL=N    every write() to the Nth file made by mkstemp(s)
 //                            waits until the process is ended, so that the
 //                            test can interrupt a run while it stages
 //   PARVELA_FAULT_RENAME=N   the Nth rename() or renameat2() (which swaps a
@@ -14,6 +14,21 @@
 //                            open64 and their checked variants, fopen), as if
 //                            another process removed it after the directory
 //                            was listed
+//
+//   PARVELA_FAULT_CHANGE=F   when the first file is made by mkstemp(s), the
+//                            file F gets one more byte, as if another program
+//                            wrote it while the run went on
+//   PARVELA_FAULT_NO_EXCHANGE=1  renameat2() cannot swap names (EINVAL), as
+//                            on a file system without RENAME_EXCHANGE
+//   PARVELA_FAULT_KILL=N     the process is killed outright (SIGKILL) as it
+//                            makes its Nth counted call, before the call
+//   PARVELA_FAULT_LOG=F      every counted call is appended to the file F as
+//                            "<number> <call> <path or descriptor>"
+//
+// The counted calls are those that open, create, write, sync, rename, link
+// or remove files, and the ones that set a file's mode or owner: the points
+// at which killing a run could leave something behind. Standard output and
+// standard error are not counted.
 //
 // Every fault that fires prints one line "fault: ..." on standard error, so
 // the test can tell which file it hit and that it hit one at all.
@@ -25,6 +40,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -48,6 +67,30 @@ const char* baseName(const char* path) {
   return slash ? slash + 1 : path;
 }
 
+std::atomic<int> callsCounted{0};
+
+// Counts one call; logs it, and kills the process at the chosen one.
+void counted(const char* call, const char* what) {
+  const int number = ++callsCounted;
+  if (const char* log = std::getenv("PARVELA_FAULT_LOG")) {
+    char line[4200];
+    const int length = std::snprintf(line, sizeof line, "%d %s %s\n", number, call, what ? what : "-");
+    const int descriptor = next<int (*)(const char*, int, ...)>("open")(log, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (descriptor >= 0 && length > 0) {
+      next<ssize_t (*)(int, const void*, size_t)>("write")(descriptor, line,
+                                                          static_cast<size_t>(length) < sizeof line ? length : sizeof line - 1);
+      next<int (*)(int)>("close")(descriptor);
+    }
+  }
+  if (number == setting("PARVELA_FAULT_KILL")) ::kill(::getpid(), SIGKILL);
+}
+
+void countedOnDescriptor(const char* call, int descriptor) {
+  char text[16];
+  std::snprintf(text, sizeof text, "fd%d", descriptor);
+  counted(call, text);
+}
+
 int temporariesMade = 0;
 int renamesMade = 0;
 int failingDescriptor = -1;
@@ -57,6 +100,13 @@ int stallingDescriptor = -1;
 int afterMkstemp(int descriptor, const char* name) {
   if (descriptor < 0) return descriptor;
   ++temporariesMade;
+  const char* changed = std::getenv("PARVELA_FAULT_CHANGE");
+  if (temporariesMade == 1 && changed && *changed) {
+    const int other = next<int (*)(const char*, int, ...)>("open")(changed, O_WRONLY | O_APPEND, 0);
+    if (other >= 0 && next<ssize_t (*)(int, const void*, size_t)>("write")(other, "x", 1) == 1)
+      std::fprintf(stderr, "fault: %s changed by another program\n", changed);
+    if (other >= 0) next<int (*)(int)>("close")(other);
+  }
   if (temporariesMade == setting("PARVELA_FAULT_WRITE")) {
     failingDescriptor = descriptor;
     std::fprintf(stderr, "fault: writes to %s fail\n", baseName(name));
@@ -78,10 +128,58 @@ void vanishIfChosen(const char* path) {
 
 extern "C" {
 
-int mkstemp(char* name) { return afterMkstemp(next<int (*)(char*)>("mkstemp")(name), name); }
-int mkstemp64(char* name) { return afterMkstemp(next<int (*)(char*)>("mkstemp64")(name), name); }
+int mkstemp(char* name) {
+  counted("mkstemp", name);
+  return afterMkstemp(next<int (*)(char*)>("mkstemp")(name), name);
+}
+int mkstemp64(char* name) {
+  counted("mkstemp", name);
+  return afterMkstemp(next<int (*)(char*)>("mkstemp64")(name), name);
+}
+int mkstemps(char* name, int suffixLength) {
+  counted("mkstemps", name);
+  return afterMkstemp(next<int (*)(char*, int)>("mkstemps")(name, suffixLength), name);
+}
+int mkstemps64(char* name, int suffixLength) {
+  counted("mkstemps", name);
+  return afterMkstemp(next<int (*)(char*, int)>("mkstemps64")(name, suffixLength), name);
+}
+
+int fchmod(int descriptor, mode_t mode) {
+  countedOnDescriptor("fchmod", descriptor);
+  return next<int (*)(int, mode_t)>("fchmod")(descriptor, mode);
+}
+int fchown(int descriptor, uid_t owner, gid_t group) {
+  countedOnDescriptor("fchown", descriptor);
+  return next<int (*)(int, uid_t, gid_t)>("fchown")(descriptor, owner, group);
+}
+int fsync(int descriptor) {
+  countedOnDescriptor("fsync", descriptor);
+  return next<int (*)(int)>("fsync")(descriptor);
+}
+int fdatasync(int descriptor) {
+  countedOnDescriptor("fdatasync", descriptor);
+  return next<int (*)(int)>("fdatasync")(descriptor);
+}
+int syncfs(int descriptor) {
+  countedOnDescriptor("syncfs", descriptor);
+  return next<int (*)(int)>("syncfs")(descriptor);
+}
+int sync_file_range(int descriptor, off64_t offset, off64_t count, unsigned int flags) {
+  countedOnDescriptor("sync_file_range", descriptor);
+  return next<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range")(descriptor, offset, count, flags);
+}
+int link(const char* from, const char* to) {
+  counted("link", to);
+  return next<int (*)(const char*, const char*)>("link")(from, to);
+}
+int unlink(const char* path) {
+  counted("unlink", path);
+  return next<int (*)(const char*)>("unlink")(path);
+}
 
 ssize_t write(int descriptor, const void* bytes, size_t count) {
+  if (descriptor > 2) countedOnDescriptor("write", descriptor);
   if (descriptor >= 0 && descriptor == failingDescriptor) {
     errno = ENOSPC;
     return -1;
@@ -97,6 +195,7 @@ int close(int descriptor) {
 }
 
 int rename(const char* from, const char* to) {
+  counted("rename", to);
   if (++renamesMade == setting("PARVELA_FAULT_RENAME")) {
     std::fprintf(stderr, "fault: renaming %s to %s fails\n", baseName(from), baseName(to));
     errno = EIO;
@@ -106,6 +205,11 @@ int rename(const char* from, const char* to) {
 }
 
 int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned int flags) {
+  counted("renameat2", to);
+  if ((flags & RENAME_EXCHANGE) != 0 && setting("PARVELA_FAULT_NO_EXCHANGE") != 0) {
+    errno = EINVAL;
+    return -1;
+  }
   if (++renamesMade == setting("PARVELA_FAULT_RENAME")) {
     std::fprintf(stderr, "fault: renaming %s to %s fails\n", baseName(from), baseName(to));
     errno = EIO;
@@ -127,22 +231,26 @@ int renameat2(int fromDirectory, const char* from, int toDirectory, const char* 
 
 int open(const char* path, int flags, ...) {
   MODE_ARGUMENT(flags, mode)
+  counted("open", path);
   vanishIfChosen(path);
   return next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
   MODE_ARGUMENT(flags, mode)
+  counted("open", path);
   vanishIfChosen(path);
   return next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
 }
 
 // The checked variants that fortified builds call instead (never with O_CREAT).
 int __open_2(const char* path, int flags) {
+  counted("open", path);
   vanishIfChosen(path);
   return next<int (*)(const char*, int)>("__open_2")(path, flags);
 }
 int __open64_2(const char* path, int flags) {
+  counted("open", path);
   vanishIfChosen(path);
   return next<int (*)(const char*, int)>("__open64_2")(path, flags);
 }

@@ -23,10 +23,19 @@
 #                     does not run as root, a dangling symbolic link when it
 #                     does, since root reads files of any mode):
 #                     "Could not read <path>".
+#   changed           another program writes a class file after it was
+#                     read: "Error: Input changed during the run: <file>",
+#                     and that file keeps what the other program wrote.
 #   vanishes          one class file is removed between the directory
 #                     listing and its reading: "Could not read <path>".
 #   fifo              one "class file" is a named pipe nothing writes to:
 #                     "Could not read <path>", without waiting for a writer.
+#   archive_write_fails, archive_rename_fails, archive_interrupted
+#                     the same faults on an archive, app.jar (two more
+#                     classes), processed after the five classes as
+#                     "parvela . app.jar": the sixth staged file and the
+#                     last replacement are the archive's. An archive is
+#                     one more file of the same all-or-nothing commit.
 #
 # Every failing case requires exit status 1 within 30 seconds, the expected
 # line, nothing on standard error but the library's "fault:" lines, every
@@ -58,6 +67,12 @@ public class C$i {
 EOF
 done
 javac -g -d "$tree" "$work"/src/*.java > "$work/javac.log" 2>&1 || { cat "$work/javac.log"; die "javac failed"; }
+if [[ $case_name == archive_* ]]; then
+    mkdir "$work/jar"
+    for i in 1 2; do sed "s/C$i/D$i/g" "$work/src/C$i.java" > "$work/jar/D$i.java"; done
+    javac -g -d "$work/jar" "$work"/jar/*.java > "$work/javac.log" 2>&1 || { cat "$work/javac.log"; die "javac failed"; }
+    (cd "$work/jar" && zip -q -X "$tree/app.jar" D1.class D2.class) || die "zip failed"
+fi
 
 snapshot() {
     (cd "$tree" && find . -print | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
@@ -67,11 +82,13 @@ snapshot() {
 # with the library preloaded; sets status, and leaves stdout, stderr in
 # files.
 options=()
+paths=(.)
+[[ $case_name == archive_* ]] && paths=(. app.jar)
 run() {
     # A sanitizer runtime wants to be loaded first; the library does not use it.
     (cd "$tree" && env "$@" LD_PRELOAD="$library" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        timeout 30 "$tool" "${options[@]}" .) > "$work/stdout" 2> "$work/stderr"
+        timeout 30 "$tool" "${options[@]}" "${paths[@]}") > "$work/stdout" 2> "$work/stderr"
     status=$?
     echo "== $case_name: parvela exited with status $status"
     cat "$work/stdout"
@@ -112,12 +129,12 @@ expect_refusal() {
 }
 
 # The name of the class file a fault line names, from "fault: writes to
-# .C3.class.tmp-AbC123 fail" or "fault: renaming ... to C3.class fails".
+# .C3.class.parvela-77-AbC123.new fail" or "fault: renaming ... to C3.class fails".
 faulted_class() {
     local line
     line=$(grep -m1 '^fault: ' "$work/stderr") || return 1
     case $line in
-        "fault: writes to ."*) line=${line#fault: writes to .}; echo "${line%%.tmp-*}" ;;
+        "fault: writes to ."*) line=${line#fault: writes to .}; echo "${line%%.parvela-*}" ;;
         "fault: renaming "*) line=${line##* to }; echo "${line% fails}" ;;
     esac
 }
@@ -154,20 +171,22 @@ case $case_name in
         written=$(grep -P '\t\d+ -> \d+ bytes\t' "$work/stdout" | cut -f1 | tr '\n' ' ')
         [[ $written == "C1 C2 " ]] || fail "file lines for '$written', expected 'C1 C2 '"
         ;;
-    interrupted)
-        # SIGINT while the third class is being staged (its writes stall):
-        # the run ends by the signal, and the staged files of the first
-        # three classes are gone.
+    interrupted | archive_interrupted)
+        # SIGINT while the third class (the archive) is being staged (its
+        # writes stall): the run ends by the signal, and the staged files
+        # are gone.
+        stall=3
+        [[ $case_name == archive_* ]] && stall=6
         snapshot > "$work/before"
-        (cd "$tree" && exec env PARVELA_FAULT_STALL=3 LD_PRELOAD="$library" \
+        (cd "$tree" && exec env PARVELA_FAULT_STALL=$stall LD_PRELOAD="$library" \
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-            "$tool" .) > "$work/stdout" 2> "$work/stderr" &
+            "$tool" "${paths[@]}") > "$work/stdout" 2> "$work/stderr" &
         pid=$!
         for ((i = 0; i < 300; i++)); do
             grep -q '^fault: ' "$work/stderr" && break
             sleep 0.1
         done
-        grep -q '^fault: ' "$work/stderr" || { kill -KILL $pid; die "the third class was never staged"; }
+        grep -q '^fault: ' "$work/stderr" || { kill -KILL $pid; die "file $stall was never staged"; }
         kill -INT $pid
         wait $pid
         status=$?
@@ -183,6 +202,22 @@ case $case_name in
         victim=$(faulted_class) || die "the rename fault did not fire"
         expect_refusal "Error: Cannot write file ${victim%.class}"
         ;;
+    archive_write_fails)
+        snapshot > "$work/before"
+        run PARVELA_FAULT_WRITE=6
+        victim=$(faulted_class) || die "the write fault did not fire: the archive was never staged with mkstemp"
+        [[ $victim == app.jar ]] || fail "the sixth staged file is $victim, not app.jar"
+        expect_refusal "Error: File write error: app.jar"
+        ;;
+    archive_rename_fails)
+        # The commit journal takes the first rename, the five classes the
+        # next five: the seventh puts the archive in place.
+        snapshot > "$work/before"
+        run PARVELA_FAULT_RENAME=7
+        victim=$(faulted_class) || die "the rename fault did not fire"
+        [[ $victim == app.jar ]] || fail "the seventh rename is of $victim, not app.jar"
+        expect_refusal "Error: Cannot write file app.jar"
+        ;;
     unreadable)
         chmod 000 "$tree/C3.class"
         if [[ -r $tree/C3.class ]]; then
@@ -193,6 +228,14 @@ case $case_name in
         snapshot > "$work/before"
         run
         expect_refusal "Could not read C3"
+        ;;
+    changed)
+        snapshot > "$work/before"
+        run PARVELA_FAULT_CHANGE=C3.class
+        grep -q '^fault: ' "$work/stderr" || die "the file was not changed"
+        [[ $(tail -c 1 "$tree/C3.class") == x ]] || die "C3.class lost what the other program wrote"
+        truncate -s -1 "$tree/C3.class"
+        expect_refusal "Error: Input changed during the run: C3.class"
         ;;
     vanishes)
         snapshot > "$work/before"

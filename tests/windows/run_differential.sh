@@ -7,8 +7,11 @@
 #
 # Inputs: each end-to-end program under tests/e2e/programs, compiled with
 # javac at its release, and about 2,700 classes of the JDK's java.base
-# (java.util, java.lang, java.io, java.net, java.time, java.text). Each is
-# processed with "." in three modes: "-l", "-f -l" and "-n$ -d". Compared:
+# (java.util, java.lang, java.io, java.net, java.time, java.text), each
+# processed with "." in three modes: "-l", "-f -l" and "-n$ -d"; and the
+# same as archives, processed with the patterns "*.jar" and "*.zip": every
+# program in a jar of its own (written by jar) and the JDK's classes in one
+# zip (written by zip). Compared:
 # exit status; every file of the two trees (names and bytes); standard
 # output, in which every line of parvela.exe must end in CRLF and, with the
 # CR removed, must equal the Linux output, but for the class paths that the
@@ -43,7 +46,18 @@ java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
 jimage extract --dir "$work/jdk" --include 'regex:/java.base/java/(util|lang|io|net|time|text)/.*' \
     "$java_home/lib/modules" || { echo "FAIL: jimage extract failed"; exit 1; }
 mv "$work/jdk/java.base" "$work/inputs/jdk"
-echo "inputs: $(find "$work/inputs" -name '*.class' | wc -l) class files in $(ls "$work/inputs" | wc -l) sets"
+mkdir "$work/archives"
+for input in "$work"/inputs/*; do
+    name=$(basename "$input")
+    if [[ $name == jdk ]]; then
+        (cd "$input" && zip -q -r -X "$work/archives/jdk.zip" .) || { echo "FAIL: zip failed"; exit 1; }
+    else
+        jar --create --file "$work/archives/$name.jar" -C "$input" . || { echo "FAIL: jar failed for $name"; exit 1; }
+    fi
+done
+mv "$work/archives" "$work/inputs/archives"
+echo "inputs: $(find "$work/inputs" -name '*.class' | wc -l) class files in $(ls "$work/inputs" | wc -l) sets," \
+    "$(ls "$work/inputs/archives" | wc -l) archives"
 
 # The Linux form of a Windows listing: CR removed, and '/' between the
 # directories of the class paths that start a size line
@@ -65,14 +79,16 @@ for input in "$work"/inputs/*; do
     set_name=$(basename "$input")
     for mode in "${modes[@]}"; do
         read -r -a options <<< "$mode"
+        paths=(.)
+        [[ $set_name == archives ]] && paths=('*.jar' '*.zip')
         run=$work/runs/$set_name$mode
         run=${run// /}
         mkdir -p "$run"
         cp -R "$input" "$run/linux"
         cp -R "$input" "$run/windows"
-        (cd "$run/linux" && "$linux" "${options[@]}" .) > "$run/linux.out" 2> "$run/linux.err"
+        (cd "$run/linux" && "$linux" "${options[@]}" "${paths[@]}") > "$run/linux.out" 2> "$run/linux.err"
         linux_status=$?
-        (cd "$run/windows" && bash "$here/wine_run.sh" "$wine_home" "$windows" "${options[@]}" .) \
+        (cd "$run/windows" && bash "$here/wine_run.sh" "$wine_home" "$windows" "${options[@]}" "${paths[@]}") \
             > "$run/windows.out" 2> "$run/windows.err"
         windows_status=$?
         runs=$((runs + 1))

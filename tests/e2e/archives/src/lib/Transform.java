@@ -1,0 +1,5 @@
+package lib;
+
+public interface Transform {
+    String transform(String item);
+}
