@@ -57,9 +57,10 @@ enum class AnnotationLayout : uint8_t {
 // javac writes a few levels at most.
 constexpr int maxAnnotationDepth = 64;
 
-// Calls visit(uint8_t* index, uint32_t acceptedTags) for every u2 pool
-// index of the body, in order; acceptedTags has bit 1 << tag set for each
-// tag the index may name. Calls fail(const char*) (which must not return)
+// Calls visit(uint8_t* index, uint32_t acceptedTags, bool classValue) for
+// every u2 pool index of the body, in order; acceptedTags has bit 1 << tag
+// set for each tag the index may name, and classValue is set for the
+// descriptor of a class value ('c': the class an annotation names). Calls fail(const char*) (which must not return)
 // when the body is malformed: a read past `length`, bytes left over after
 // the last item, an unknown element tag or target type, or nesting deeper
 // than maxAnnotationDepth.
@@ -82,9 +83,9 @@ void forEachAnnotationIndex(uint8_t* body, uint32_t length, AnnotationLayout lay
     position += 2;
     return value;
   };
-  auto index = [&](uint32_t accepted) {
+  auto index = [&](uint32_t accepted, bool classValue = false) {
     need(2);
-    visit(body + position, accepted);
+    visit(body + position, accepted, classValue);
     position += 2;
   };
 
@@ -126,8 +127,10 @@ void forEachAnnotationIndex(uint8_t* body, uint32_t length, AnnotationLayout lay
           readIndex(1u << TagLong);
           break;
         case 's':
-        case 'c':
           readIndex(utf8);
+          break;
+        case 'c':
+          readIndex(utf8, true);
           break;
         case 'e':
           readIndex(utf8);  // enum type descriptor

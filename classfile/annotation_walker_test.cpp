@@ -18,6 +18,8 @@ constexpr uint32_t integer = 1u << TagInteger;
 struct Visit {
   size_t offset;
   uint32_t accepted;
+  // The descriptor of a class value ('c').
+  bool classValue = false;
   bool operator==(const Visit&) const = default;
 };
 
@@ -32,7 +34,9 @@ std::pair<std::vector<Visit>, std::string> walk(Bytes body, AnnotationLayout lay
   try {
     forEachAnnotationIndex(
         body.data(), static_cast<uint32_t>(body.size()), layout,
-        [&](uint8_t* index, uint32_t accepted) { visits.push_back({static_cast<size_t>(index - body.data()), accepted}); },
+        [&](uint8_t* index, uint32_t accepted, bool classValue) {
+          visits.push_back({static_cast<size_t>(index - body.data()), accepted, classValue});
+        },
         [](const char* what) { throw Stop{what}; });
   } catch (const Stop& stop) {
     return {visits, stop.message};
@@ -65,7 +69,7 @@ TEST(AnnotationWalker, FindsEveryIndexOfEachElementKindWithItsTags) {
       {"float", constValue('F', 5), {{1, 1u << TagFloat}}},
       {"long", constValue('J', 5), {{1, 1u << TagLong}}},
       {"string", constValue('s', 5), {{1, utf8}}},
-      {"class", constValue('c', 5), {{1, utf8}}},
+      {"class", constValue('c', 5), {{1, utf8, true}}},
       {"enum", ByteWriter().u1('e').u2(5).u2(6).bytes, {{1, utf8}, {3, utf8}}},
       {"nested annotation", ByteWriter().u1('@').raw(annotationOf(7, {{8, constValue('I', 9)}})).bytes,
        {{1, utf8}, {5, utf8}, {8, integer}}},
@@ -84,7 +88,7 @@ TEST(AnnotationWalker, FindsEveryIndexOfEachElementKindWithItsTags) {
     // name, value; its indexes move by 8.
     Bytes body = ByteWriter().u2(1).raw(annotationOf(1, {{2, c.value}})).bytes;
     std::vector<Visit> expected = {{2, utf8}, {6, utf8}};
-    for (Visit v : c.visits) expected.push_back({v.offset + 8, v.accepted});
+    for (Visit v : c.visits) expected.push_back({v.offset + 8, v.accepted, v.classValue});
     auto [inAnnotation, failed] = walk(body, AnnotationLayout::Annotations);
     EXPECT_EQ(failed, "");
     EXPECT_EQ(inAnnotation, expected);
@@ -171,7 +175,7 @@ TEST(AnnotationWalker, RewritesIndexesInPlace) {
   Bytes body = ByteWriter().u2(1).raw(annotationOf(0x0102, {{0x0304, constValue('s', 0x0506)}})).bytes;
   forEachAnnotationIndex(
       body.data(), static_cast<uint32_t>(body.size()), AnnotationLayout::Annotations,
-      [](uint8_t* index, uint32_t) { putU2(index, getU2(index) + 0x1010); }, [](const char*) { FAIL(); });
+      [](uint8_t* index, uint32_t, bool) { putU2(index, getU2(index) + 0x1010); }, [](const char*) { FAIL(); });
   EXPECT_EQ(body, ByteWriter().u2(1).raw(annotationOf(0x1112, {{0x1314, constValue('s', 0x1516)}})).bytes);
 }
 

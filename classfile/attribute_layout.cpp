@@ -115,7 +115,8 @@ void walkCode(LayoutWalk& walk) {
   forEachInstructionIndex(
       walk.body + 8, codeLength,
       [&](uint8_t* operand, int width, OperandKind kind) {
-        walk.visitor.index(operand, width, acceptedTags(kind), "instruction", IndexRole::Constant);
+        walk.visitor.index(operand, width, acceptedTags(kind), "instruction",
+                           kind == OperandKind::Loadable ? IndexRole::LoadedConstant : IndexRole::Constant);
       },
       [&](const char* what) { walk.fail(what); });
   for (int i = 0; i < handlers; ++i) {
@@ -236,8 +237,8 @@ void walkMethodParameters(LayoutWalk& walk) {
 void walkAnnotations(LayoutWalk& walk, AnnotationLayout layout) {
   forEachAnnotationIndex(
       walk.body, walk.length, layout,
-      [&](uint8_t* at, uint32_t acceptedTags) {
-        walk.visitor.index(at, 2, acceptedTags, "annotation", IndexRole::Constant);
+      [&](uint8_t* at, uint32_t acceptedTags, bool classValue) {
+        walk.visitor.index(at, 2, acceptedTags, "annotation", classValue ? IndexRole::ClassValue : IndexRole::Constant);
       },
       [&](const char* what) { walk.fail(what); });
 }

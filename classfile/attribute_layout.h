@@ -37,6 +37,11 @@ enum class IndexRole : uint8_t {
   // A NameAndType by which reflection finds a method: members of that name
   // must stay (their name may change; the reference follows it).
   UsedMethod,
+  // The operand of ldc: a constant the code loads (a class literal when it
+  // names a Class).
+  LoadedConstant,
+  // The Utf8 descriptor of a class that an annotation names as a value.
+  ClassValue,
 };
 
 class PoolIndexVisitor {

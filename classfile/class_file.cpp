@@ -1,5 +1,6 @@
 #include "classfile/class_file.h"
 
+#include "classfile/keep_rules.h"
 #include "classfile/name_table.h"
 #include "classfile/object_pool.h"
 
@@ -47,6 +48,7 @@ ClassFile::~ClassFile() {
 }
 
 Member::~Member() {
+  keepWitnesses.forgetMember(*this);
   ListElement* element = attributes.head();
   for (int i = 0; i < attributes.count; ++i) {
     ListElement* following = element->next;

@@ -17,6 +17,7 @@
 #include "classfile/constant_entry.h"
 #include "classfile/constant_list.h"
 #include "classfile/cursor_list.h"
+#include "classfile/keep_rules.h"
 #include "classfile/member.h"
 
 class Listing;
@@ -85,6 +86,10 @@ class ClassFile : public ListElement {
   bool finalMode = false;
   // Keeps the attributes that only reflection reads; decided at construction.
   bool keepsReflectionData = true;
+  // Some code of the class loads a class literal (ldc of a Class).
+  bool loadsClassLiterals = false;
+  // A kept annotation of the class names a class as a value.
+  bool namesClassesInAnnotations = false;
 
   std::string fileName() const { return path + suffix; }
   std::string_view className() const { return thisClass->first()->text(); }
@@ -132,18 +137,22 @@ class ClassFile : public ListElement {
 
   // --- keep rules (keep_rules.cpp) -----------------------------------------
   // While a member is read: the keep reasons its access and class give it.
-  void recordKeepReasons(const Member& member);
+  void recordKeepReasons(const Member& member, MemberKind kind);
   // Once the methods are read: the names a class with a native method keeps.
   void recordNativeClassReasons();
   // For each attribute of a member, kept or not: what it says about the
   // member's name.
-  void recordAttributeReasons(const Member& member, std::string_view attributeName);
+  void recordAttributeReasons(Member& member, MemberKind kind, std::string_view attributeName, const uint8_t* body,
+                              uint32_t length);
   // Whether a method's Exceptions attribute stays.
   bool keepsExceptions(const Member& method) const;
   // True when the member's access (and mode) keeps it from removal.
   bool isProtectedByAccess(const Member& member) const;
   bool mayRemove(const Member& member, MemberKind kind) const;
   bool mayRename(const Member& member, MemberKind kind) const;
+  // Why a member that may not be renamed keeps its name (its access aside):
+  // the best ranked reason recorded while keepWitnesses was enabled.
+  KeepWitness whyNameKept(const Member& member, MemberKind kind) const;
   // Members of the same kind and name in the loaded superclasses.
   int countInheritedNamesakes(const Member& member, MemberKind kind) const;
 

@@ -93,7 +93,7 @@ void ClassFile::readClassBody() {
   for (Member* method : elementsOf<Member>(methods))
     for (Member* field : elementsOf<Member>(fields))
       if (field->name == method->name) {
-        pinName(method->name);
+        pinName(method->name, pinsBoth, KeepReason::SharedNameEntry, className());
         break;
       }
 
@@ -129,7 +129,7 @@ void ClassFile::readMembers(CursorList& list, MemberKind kind) {
     member->name = entryAt(stream.readU2(), utf8Tag, isFields ? "field name" : "method name");
     member->name->addRef(1);
     (isFields ? member->name->nameRecord()->namesField : member->name->nameRecord()->namesMethod) = true;
-    recordKeepReasons(*member);
+    recordKeepReasons(*member, kind);
     member->descriptor = entryAt(stream.readU2(), utf8Tag, isFields ? "field descriptor" : "method descriptor");
     member->descriptor->addRef(1);
     readAttributes(member->attributes, isFields ? AttributeOwner::Field : AttributeOwner::Method,
@@ -144,15 +144,21 @@ namespace {
 class ReadCheck : public PoolIndexVisitor {
  public:
   // One check runs at a time; its lists are kept from one to the next.
-  ReadCheck(ClassFile& owner, const uint8_t* body) : owner(owner), body(body) {
+  // `member`: the field or method whose attribute it is, or null.
+  ReadCheck(ClassFile& owner, const uint8_t* body, Member* member) : owner(owner), body(body), member(member) {
     drops.clear();
     counts.clear();
   }
 
   void index(uint8_t* at, int width, uint32_t acceptedTags, const char* what, IndexRole role) override {
     ConstantEntry* entry = owner.entryAt(width == 1 ? at[0] : getU2(at), acceptedTags, what);
-    if (role == IndexRole::MemberName) pinName(entry);
+    if (role == IndexRole::MemberName) pinName(entry, pinsBoth, KeepReason::RecordComponent, owner.className());
     if (role == IndexRole::UsedMethod) addKeepReason(entry->first());
+    if (role == IndexRole::LoadedConstant && entry->tag == TagClass) {
+      owner.loadsClassLiterals = true;
+      if (member != nullptr) member->loadsClassLiterals = true;
+    }
+    if (role == IndexRole::ClassValue) owner.namesClassesInAnnotations = true;
   }
   void drop(const uint8_t* at, uint64_t length) override { drops.push_back({static_cast<uint64_t>(at - body), length}); }
   void keepCount(const uint8_t* at, int count) override { counts.push_back({static_cast<uint64_t>(at - body), count}); }
@@ -187,6 +193,7 @@ class ReadCheck : public PoolIndexVisitor {
   };
   ClassFile& owner;
   const uint8_t* body;
+  Member* member;
   static thread_local std::vector<Range> drops;
   static thread_local std::vector<Count> counts;
 };
@@ -208,7 +215,7 @@ void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keep
     auto attribute = std::make_unique<Attribute>();
     attribute->name = name;
     attribute->kind = kind;
-    ReadCheck check(*this, body);
+    ReadCheck check(*this, body, member);
     // The check does not write; the walk takes a mutable body because the
     // same walk rewrites indexes when the class is written.
     LayoutWalk walk(*this, const_cast<uint8_t*>(body), length, check);
@@ -228,12 +235,13 @@ void ClassFile::readAttributes(CursorList& list, AttributeOwner owner, bool keep
   } exceptions;
   bool keepsTypeAnnotations = false;
 
+  const MemberKind memberKind = owner == AttributeOwner::Field ? MemberKind::Field : MemberKind::Method;
   const int count = stream.readU2();
   for (int i = 0; i < count; ++i) {
     ConstantEntry* name = entryAt(stream.readU2(), utf8Tag, "attribute name");
     const uint32_t length = stream.readU4();
     const uint8_t* body = stream.readView(length);
-    if (member != nullptr) recordAttributeReasons(*member, name->text());
+    if (member != nullptr) recordAttributeReasons(*member, memberKind, name->text(), body, length);
     const AttributeKind* kind = keptAttributeKind(name->text(), owner, keepsReflectionData);
     // Dropped: nothing it names is counted.
     if (kind == nullptr) continue;
@@ -287,12 +295,12 @@ void ClassFile::markCrossClassUses() {
     } else if (entry->tag == TagString) {
       // Field updaters, VarHandles, reflection and the runtimes of other
       // languages find members by names held in strings.
-      keepName(entry->first());
+      keepName(entry->first(), pinsBoth, KeepReason::String, className());
     } else if (entry->tag == TagInvokeDynamic || entry->tag == TagDynamic) {
       // The name of a call site means something to its bootstrap method
       // (the interface method a lambda implements, the method a record's
       // ObjectMethods builds); it must not change.
-      pinName(entry->second()->first());
+      pinName(entry->second()->first(), pinsMethods, KeepReason::CallSite, className());
     }
   });
   // A method handle reaches its member by name without any code: a use of
@@ -308,7 +316,7 @@ void ClassFile::markCrossClassUses() {
     for (Member* method : elementsOf<Member>(methods)) {
       std::string_view name = method->name->text();
       if (name == "$deserializeLambda$" || name.substr(0, 7) == "lambda$") {
-        keepName(method->name);
+        keepName(method->name, pinsMethods, KeepReason::SerializableLambda, className());
       }
     }
 }

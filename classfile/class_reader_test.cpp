@@ -16,8 +16,8 @@ class ClassReaderTest : public ClassTest {
 };
 
 // What reading records for a method, by its access flags, its class's
-// flags and the mode: whether its name is pinned, how many keep reasons
-// the name gets, and whether its Exceptions attribute stays.
+// flags and the mode: whether its name is pinned for methods, how many keep
+// reasons the name gets, and whether its Exceptions attribute stays.
 TEST_F(ClassReaderTest, KeepReasonsAndExceptionsFollowAccessAndMode) {
   struct Case {
     const char* what;
@@ -55,7 +55,7 @@ TEST_F(ClassReaderTest, KeepReasonsAndExceptionsFollowAccessAndMode) {
     b.methods = {{c.methodFlags, b.utf8("probe"), b.utf8("()V"), {{exceptions, body.bytes}}}};
     ClassFile* loaded = load(b.build());
     const NameRecord* record = nameTable.lookup("probe", false);
-    EXPECT_EQ(record->pinned, c.pinned) << c.what;
+    EXPECT_EQ(record->pinned, c.pinned ? pinsMethods : 0) << c.what;
     EXPECT_EQ(record->useCount, c.useCount) << c.what;
     const auto* method = static_cast<Member*>(loaded->methods.head());
     EXPECT_EQ(method->attributes.count, c.keepsExceptions ? 1 : 0) << c.what;
@@ -75,7 +75,7 @@ TEST_F(ClassReaderTest, SharedNameEntryOfAFieldAndAMethodIsPinned) {
     b.fields = {{0x0002, fieldName, b.utf8("I"), {}}};
     b.methods = {{0x0002, methodName, b.utf8("()I"), {}}};
     load(b.build());
-    EXPECT_EQ(nameTable.lookup("level", false)->pinned, shared ? 1 : 0) << (shared ? "one entry" : "two entries");
+    EXPECT_EQ(nameTable.lookup("level", false)->pinned, shared ? pinsBoth : 0) << (shared ? "one entry" : "two entries");
   }
 }
 
@@ -92,8 +92,8 @@ TEST_F(ClassReaderTest, NativeClassPinsItsMethodNamesOnly) {
                  {native ? 0x0102 : 0x0002, b.utf8("poke"), b.utf8("()V"), {}}};
     load(b.build());
     const char* what = native ? "native class" : "plain class";
-    EXPECT_EQ(nameTable.lookup("describe", false)->pinned, native) << what;
-    EXPECT_EQ(nameTable.lookup("poke", false)->pinned, native) << what;
+    EXPECT_EQ(nameTable.lookup("describe", false)->pinned, native ? pinsMethods : 0) << what;
+    EXPECT_EQ(nameTable.lookup("poke", false)->pinned, native ? pinsMethods : 0) << what;
     EXPECT_FALSE(nameTable.lookup("state", false)->pinned) << what;
   }
 }
@@ -135,21 +135,29 @@ TEST_F(ClassReaderTest, TypeAnnotationsKeepTheThrowsClause) {
 }
 
 // A member carrying a runtime-visible annotation (on itself or a parameter)
-// keeps its name and place, also when the annotations are stripped.
+// keeps its name and place, also when the annotations are stripped: a
+// method by its name (overrides keep it too), a field alone. Annotations
+// that only tools read (nullness, Deprecated) keep nothing.
 TEST_F(ClassReaderTest, AnnotatedMemberKeepsItsName) {
   struct Case {
+    const char* what;
     const char* attribute;
     AttributeOwner owner;
-    Bytes body;
+    std::vector<std::string> annotations;  // types, as descriptors; empty: a body with none
     bool kept;
   };
-  const Bytes noAnnotations = {0, 0};
   const Case cases[] = {
-      {"RuntimeVisibleAnnotations", AttributeOwner::Field, noAnnotations, true},
-      {"RuntimeVisibleAnnotations", AttributeOwner::Method, noAnnotations, true},
-      {"RuntimeVisibleParameterAnnotations", AttributeOwner::Method, {1, 0, 0}, true},
-      {"RuntimeVisibleTypeAnnotations", AttributeOwner::Field, noAnnotations, false},
-      {"RuntimeInvisibleAnnotations", AttributeOwner::Method, noAnnotations, false},
+      {"annotated field", "RuntimeVisibleAnnotations", AttributeOwner::Field, {"Lorm/Column;"}, true},
+      {"annotated method", "RuntimeVisibleAnnotations", AttributeOwner::Method, {"Lorg/junit/Test;"}, true},
+      {"annotated parameter", "RuntimeVisibleParameterAnnotations", AttributeOwner::Method, {"Lweb/Param;"}, true},
+      {"empty annotation table", "RuntimeVisibleAnnotations", AttributeOwner::Method, {}, false},
+      {"nullness only", "RuntimeVisibleAnnotations", AttributeOwner::Field, {"Ljavax/annotation/CheckForNull;"}, false},
+      {"nullness on a parameter", "RuntimeVisibleParameterAnnotations", AttributeOwner::Method,
+       {"Lorg/checkerframework/checker/nullness/qual/Nullable;"}, false},
+      {"deprecated and mapped", "RuntimeVisibleAnnotations", AttributeOwner::Method,
+       {"Ljava/lang/Deprecated;", "Lorm/Column;"}, true},
+      {"type annotation", "RuntimeVisibleTypeAnnotations", AttributeOwner::Field, {}, false},
+      {"invisible annotation", "RuntimeInvisibleAnnotations", AttributeOwner::Method, {"Lorm/Column;"}, false},
   };
   for (const Case& c : cases) {
     for (bool strip : {false, true}) {
@@ -158,14 +166,21 @@ TEST_F(ClassReaderTest, AnnotatedMemberKeepsItsName) {
       ClassBuilder b;
       b.thisClass = b.classRef("T");
       b.superClass = b.classRef("java/lang/Object");
-      const int descriptor = b.utf8(c.owner == AttributeOwner::Field ? "I" : "()I");
-      const ClassBuilder::MemberBytes member = {0x0002, b.utf8("probe"), descriptor, {{b.utf8(c.attribute), c.body}}};
-      (c.owner == AttributeOwner::Field ? b.fields : b.methods) = {member};
-      load(b.build());
+      const bool isField = c.owner == AttributeOwner::Field;
+      const int descriptor = b.utf8(isField ? "I" : "()I");
+      ByteWriter body;
+      if (std::string_view(c.attribute) == "RuntimeVisibleParameterAnnotations") body.u1(1);
+      body.u2(static_cast<int>(c.annotations.size()));
+      for (const std::string& type : c.annotations) body.u2(b.utf8(type)).u2(0);
+      const ClassBuilder::MemberBytes member = {0x0002, b.utf8("probe"), descriptor, {{b.utf8(c.attribute), body.bytes}}};
+      (isField ? b.fields : b.methods) = {member};
+      ClassFile* loaded = load(b.build());
       const NameRecord* record = nameTable.lookup("probe", false);
-      const std::string what = std::string(c.attribute) + (strip ? ", stripped" : "");
-      EXPECT_EQ(record->pinned, c.kept) << what;
-      EXPECT_EQ(record->useCount, c.kept ? 1 : 0) << what;
+      const auto* probe = static_cast<Member*>((isField ? loaded->fields : loaded->methods).head());
+      const std::string what = std::string(c.what) + (strip ? ", stripped" : "");
+      EXPECT_EQ(probe->keptAsIs, c.kept && isField) << what;
+      EXPECT_EQ(record->pinned, c.kept && !isField ? pinsMethods : 0) << what;
+      EXPECT_EQ(record->useCount, c.kept && !isField ? 1 : 0) << what;
     }
   }
 }

@@ -53,6 +53,11 @@ void Listing::renamedMember(const std::string& path, std::string_view before, st
   out("Renamed %s %.*s to %.*s\n", path.c_str(), width(before), before.data(), width(after), after.data());
 }
 
+void Listing::keptMember(std::string_view className, std::string_view name, const std::string& reason) const {
+  if (!why) return;
+  out("Kept %.*s.%.*s: %s\n", width(className), className.data(), width(name), name.data(), reason.c_str());
+}
+
 void Listing::writtenFile(const std::string& path, int64_t oldSize, int64_t newSize) const {
   if (level < 1) return;
   out("%s\t%lld -> %lld bytes\t%d%% reduction\n", path.c_str(), static_cast<long long>(oldSize),

@@ -17,7 +17,9 @@ class ConstantEntry;
 
 class Listing {
  public:
-  explicit Listing(int level = 0) : level(level) {}
+  // `why`: print a line for every member that keeps its name by a keep
+  // rule ("-w"), whatever the level.
+  explicit Listing(int level = 0, bool why = false) : level(level), why(why) {}
 
   // "<class>.<name> unused"
   void unusedMember(std::string_view className, std::string_view name) const;
@@ -25,6 +27,9 @@ class Listing {
   void removedConstant(const ConstantEntry& entry) const;
   // "Renamed <path> <old name> to <new name>"
   void renamedMember(const std::string& path, std::string_view before, std::string_view after) const;
+  // "Kept <class>.<name>: <reason>", with "-w"
+  void keptMember(std::string_view className, std::string_view name, const std::string& reason) const;
+  bool explainsKeeps() const { return why; }
   // "<path>\t<old> -> <new> bytes\t<percent>% reduction"
   void writtenFile(const std::string& path, int64_t oldSize, int64_t newSize) const;
 
@@ -41,6 +46,7 @@ class Listing {
   void out(const char* format, ...) const;
 
   int level;
+  bool why;
   std::string* sink = nullptr;
 };
 

@@ -24,6 +24,11 @@ class Member : public ListElement {
   // In final mode: a protected method that may override a method of a class
   // that is not loaded, so it keeps its place and its name.
   bool libraryOverride = false;
+  // A keep rule about this member alone (a serialized or annotated field, a
+  // field of a data class): it keeps its name and its place.
+  bool keptAsIs = false;
+  // Its code loads a class literal (ldc of a Class).
+  bool loadsClassLiterals = false;
 
   // Points the member at the Utf8 entry `entry` of its own class.
   void rename(ConstantEntry* entry);

@@ -41,8 +41,9 @@ class NameRecord {
   int useCount = 0;
   // The record's number in its table (NameTable::record).
   uint32_t number;
-  // Members of this name never receive a new name.
-  bool pinned = false;
+  // The kinds of member of this name that never receive a new name: bit 1
+  // fields, bit 2 methods (pinsFields, pinsMethods of keep_rules.h).
+  uint8_t pinned = 0;
   // Some loaded class declares or references a field, or a method, of this
   // name: a generated name may serve one field text and one method text.
   bool namesField = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <strings.h>
 
@@ -10,12 +11,14 @@
 #include "classfile/constant_store.h"
 #include "classfile/name_table.h"
 #include "classfile/fatal.h"
+#include "classfile/keep_rules.h"
 #include "classfile/listing.h"
 #include "driver/archive_output.h"
 #include "driver/globals.h"
 #include "driver/read_ahead.h"
 #include "driver/registry.h"
 #include "rename/name_generator.h"
+#include "shrink/data_classes.h"
 #include "shrink/superclass_chain.h"
 #include "writer/staged_output.h"
 #include "writer/staging_worker.h"
@@ -30,6 +33,8 @@ const char* const usageLines[] = {
     "-n$\tgenerate $ prefixed names instead of unicode\n",
     "-nof\tturn off effect of -f (-nof is default)\n",
     "-s\tstrip reflection data too (annotations, generic signatures, nesting, parameter names)\n",
+    "-k pattern\tkeep the names of the members the pattern matches (repeatable)\n",
+    "-w\tsay why each member that could be renamed keeps its name\n",
     "\nExample: process all files in current directory and subdirectories\n",
     "  c:\\parvela\\parvela .\n",
     "Example: process current directory only, list changes\n",
@@ -39,6 +44,25 @@ const char* const usageLines[] = {
 };
 
 bool isOption(const char* argument, const char* option) { return strcasecmp(argument, option) == 0; }
+
+// The options that hold for the whole run wherever they stand ("-s", "-w",
+// "-k pattern"), taken before the first class is read; a malformed pattern
+// ends the run before any file is touched.
+void takeRunWideOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (isOption(argv[i], "-s")) {
+      stripReflection = true;
+    } else if (isOption(argv[i], "-w")) {
+      explainKeeps = true;
+    } else if (isOption(argv[i], "-k")) {
+      if (++i == argc) fatal("-k needs a pattern");
+      std::string problem;
+      std::optional<KeepPattern> pattern = KeepPattern::parse(argv[i], problem);
+      if (!pattern) fatal(std::string("Malformed -k pattern '") + argv[i] + "': " + problem);
+      keepPatterns.push_back(std::move(*pattern));
+    }
+  }
+}
 
 }  // namespace
 
@@ -51,8 +75,11 @@ void countWritten(const ClassFile& c) {
 }  // namespace
 
 void runPasses(std::vector<std::vector<uint8_t>>* inMemory) {
-  Listing listing(listingLevel);
+  Listing listing(listingLevel, explainKeeps);
   checkSuperclassChains(classes);
+  for (const KeepPattern* unmatched : applyKeepPatterns(classes, keepPatterns))
+    std::printf("Warning: -k pattern matches nothing: %s\n", unmatched->text().c_str());
+  keepDataClassFields(classes);
   // Every keep reason is recorded before the first member is removed, so a
   // reason found in a later class protects members of earlier ones too.
   for (ClassFile* c : elementsOf<ClassFile>(classes)) {
@@ -116,6 +143,7 @@ void resetRunState() {
   constantStore.reset();
   fieldNames = NameGenerator();
   methodNames = NameGenerator();
+  keepWitnesses.reset();
   totalOldSize = 0;
   totalNewSize = 0;
   processedCount = 0;
@@ -123,6 +151,7 @@ void resetRunState() {
 
 std::vector<std::vector<uint8_t>> shrinkInMemory(const std::vector<std::vector<uint8_t>>& classFiles) {
   resetRunState();
+  if (explainKeeps) keepWitnesses.enable();
   std::vector<std::vector<uint8_t>> written;
   try {
     int number = 0;
@@ -151,13 +180,18 @@ int runParvela(int argc, char** argv) {
   }
 
   // "-s" applies to the whole run, also to the classes of the paths before
-  // it, which are read (and lose what is not kept) as their path is met.
-  for (int i = 1; i < argc; ++i)
-    if (isOption(argv[i], "-s")) stripReflection = true;
+  // it, which are read (and lose what is not kept) as their path is met;
+  // "-w" and "-k" too, since reasons are recorded while classes are read.
+  takeRunWideOptions(argc, argv);
+  if (explainKeeps) keepWitnesses.enable();
   // The class files are read on a second thread while this one parses.
   std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] != '-') paths.push_back(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    if (isOption(argv[i], "-k"))
+      ++i;  // its pattern
+    else if (argv[i][0] != '-')
+      paths.push_back(argv[i]);
+  }
   auto readAhead = std::make_unique<ReadAhead>(std::move(paths));
   setReadAhead(readAhead.get());
   for (int i = 1; i < argc; ++i) {
@@ -173,8 +207,10 @@ int runParvela(int argc, char** argv) {
       methodNames.useDollarNames();
     } else if (isOption(argument, "-nof")) {
       finalMode = 0;
-    } else if (isOption(argument, "-s")) {
+    } else if (isOption(argument, "-s") || isOption(argument, "-w")) {
       // taken before the first path
+    } else if (isOption(argument, "-k")) {
+      ++i;  // taken before the first path, with its pattern
     } else if (argument[0] == '-') {
       // unknown options are ignored
     } else {

@@ -3,8 +3,10 @@
 #define PARVELA_DRIVER_GLOBALS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "classfile/cursor_list.h"
+#include "shrink/keep_patterns.h"
 
 // 0 quiet, 1 listing of changes ("-l"), 2 detailed listing ("-d").
 extern int listingLevel;
@@ -12,6 +14,10 @@ extern int listingLevel;
 extern int finalMode;
 // "-s" anywhere on the command line: the reflection data goes too.
 extern bool stripReflection;
+// "-w" anywhere on the command line: say why each member keeps its name.
+extern bool explainKeeps;
+// The "-k" patterns, in command-line order.
+extern std::vector<KeepPattern> keepPatterns;
 extern int64_t totalOldSize;
 extern int64_t totalNewSize;
 extern int processedCount;

@@ -61,6 +61,8 @@ for program in "$root"/tests/e2e/programs/*/; do
     [[ -f $program/config ]] || continue
     release=$(sed -n 's/^release=//p' "$program/config" | tail -n 1)
     read -r -a options <<< "$(sed -n 's/^javac=//p' "$program/config" | tail -n 1)"
+    classpath=$(sed -n 's/^classpath=//p' "$program/config" | tail -n 1)
+    [[ -n $classpath ]] && options+=(-cp "$classpath")
     mapfile -t sources < <(find "$program" -name '*.java')
     compile "${release:-8}" "$seeds/classes/$(basename "$program")" "${options[@]}" -- "${sources[@]}"
 done

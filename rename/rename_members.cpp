@@ -39,7 +39,13 @@ void ClassFile::renameMembers(const Listing& listing) {
 
 void ClassFile::renameList(CursorList& list, MemberKind kind, NameGenerator& generator, const Listing& listing) {
   for (Member* member : elementsOf<Member>(list)) {
-    if (!mayRename(*member, kind)) continue;
+    if (!mayRename(*member, kind)) {
+      if (listing.explainsKeeps()) {
+        const KeepWitness witness = whyNameKept(*member, kind);
+        if (witness.reason != KeepReason::None) listing.keptMember(className(), member->name->text(), describe(witness));
+      }
+      continue;
+    }
     NameRecord* record = member->name->nameRecord();
     if (record->newName == nullptr) {
       const uint8_t uses = usesOf(*record) | (kind == MemberKind::Field ? fieldUse : methodUse);

@@ -9,11 +9,14 @@
 #include "classfile/keep_rules.h"
 
 namespace {
-bool extendsLibraryClass(const ClassFile& start) {
+// The first superclass that is not loaded, when it is not java/lang/Object;
+// otherwise null.
+const ConstantEntry* libraryClassExtended(const ClassFile& start) {
   // The topmost loaded class of the chain names the first one not loaded.
   const ClassFile* top = &start;
   for (const ClassFile* c : loadedSuperclasses(start)) top = c;
-  return top->superClass != nullptr && !top->superClass->first()->equalsText("java/lang/Object");
+  if (top->superClass == nullptr || top->superClass->first()->equalsText("java/lang/Object")) return nullptr;
+  return top->superClass;
 }
 
 bool overridesObjectMethod(const Member* method) {
@@ -24,12 +27,13 @@ bool overridesObjectMethod(const Member* method) {
 
 void ClassFile::pinLibraryOverrides() {
   if (!finalMode) return;  // outside final mode protected members are kept anyway
-  const bool library = extendsLibraryClass(*this);
+  const ConstantEntry* library = libraryClassExtended(*this);
   for (Member* method : elementsOf<Member>(methods)) {
     if (!(method->accessFlags & AccProtected)) continue;
-    if (library || overridesObjectMethod(method)) {
+    if (library != nullptr || overridesObjectMethod(method)) {
       method->libraryOverride = true;
-      pinName(method->name);
+      pinName(method->name, pinsMethods, KeepReason::LibraryOverride,
+              library != nullptr ? library->first()->text() : "java/lang/Object");
     }
   }
 }

@@ -2,13 +2,16 @@
 //
 // A class is serializable when it, a loaded superclass or a loaded
 // superinterface at any depth names java/io/Serializable or
-// java/io/Externalizable. What cannot be seen is taken as serializable: a
-// superclass chain that leaves the loaded classes at a class other than
-// java/lang/Object (Throwable and every exception, Number, collections,
-// Swing), or an interface that is neither loaded nor one of the platform's
-// java/ packages. Two platform superclasses are known instead: a record's
-// java/lang/Record is not serializable, and an enum's java/lang/Enum is, but
-// enum constants travel by name alone, so an enum keeps nothing here.
+// java/io/Externalizable. Where the hierarchy leaves the loaded classes, the
+// platform's own classes are known (shrink/java_platform.h): a superclass
+// chain that leaves them at a platform class that is not serializable
+// (java/lang/Object, java/lang/Record, AbstractMap, Thread, InputStream...)
+// or an interface of the platform that does not extend Serializable adds
+// nothing; at any other class (every exception, Number, the collections,
+// Swing, a library's class) or interface (java/security/Key, a library's)
+// the class may be serializable, so it is treated as such. An enum's
+// java/lang/Enum is serializable, but enum constants travel by name alone,
+// so an enum keeps nothing here.
 //
 // In a serializable class the stream names the non-static, non-transient
 // fields, and the runtime looks up serialVersionUID, serialPersistentFields
@@ -18,8 +21,10 @@
 // interfaces and from its members: every field but the private static and
 // private transient ones, and every non-private constructor and method. All
 // of those keep their names and places too, so the computed value does not
-// change (not for records: theirs is 0 unless declared). Names are pinned
-// (never renamed, anywhere) and given a keep reason (never removed).
+// change (not for records: theirs is 0 unless declared). A kept field keeps
+// its own name and place; a kept method's name is pinned (never renamed,
+// anywhere, so overrides stay overrides) and given a keep reason (never
+// removed).
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -28,6 +33,7 @@
 #include "classfile/class_hierarchy.h"
 #include "classfile/keep_rules.h"
 #include "classfile/name_table.h"
+#include "shrink/java_platform.h"
 
 namespace {
 
@@ -46,9 +52,7 @@ bool interfaceSerializes(const ConstantEntry* entry, std::vector<const ClassFile
   const std::string_view name = entry->first()->text();
   if (name == "java/io/Serializable" || name == "java/io/Externalizable") return true;
   const ClassFile* loaded = entry->first()->nameRecord()->definingClass;
-  // The platform's own interfaces are known not to extend them; anything
-  // else that is not loaded might.
-  if (loaded == nullptr) return name.substr(0, 5) != "java/";
+  if (loaded == nullptr) return mayMakeSerializable(name);
   if (std::find(seen.begin(), seen.end(), loaded) != seen.end()) return false;
   seen.push_back(loaded);
   return std::any_of(loaded->interfaces.begin(), loaded->interfaces.end(),
@@ -74,7 +78,7 @@ Serialization serializationOf(const ClassFile& c, bool& isRecord) {
     const std::string_view name = outside->first()->text();
     if (name == "java/lang/Enum") return Serialization::ByName;
     isRecord = name == "java/lang/Record";
-    serializable = name != "java/lang/Object" && !isRecord;
+    serializable = !isKnownNonSerializable(name);
   }
   std::vector<const ClassFile*> seen;
   for (const ClassFile* member : chain)
@@ -108,21 +112,23 @@ void ClassFile::pinSerializable() {
   isSerializable = serializationOf(*this, isRecord) == Serialization::ByFields;
   if (!isSerializable) return;
 
+  const std::string_view self = className();
+  auto keepMethod = [&](Member* method) { keepName(method->name, pinsMethods, KeepReason::Serialization, self); };
   for (Member* method : elementsOf<Member>(methods))
-    if (isSerializationMethod(method->name->text())) keepName(method->name);
+    if (isSerializationMethod(method->name->text())) keepMethod(method);
   for (Member* field : elementsOf<Member>(fields)) {
     std::string_view name = field->name->text();
     if ((field->accessFlags & (AccStatic | AccTransient)) == 0 || name == "serialVersionUID" ||
         name == "serialPersistentFields")
-      keepName(field->name);
+      keepMember(*field, KeepReason::Serialization, self);
   }
   for (ClassFile* superclass : loadedSuperclasses(*this))
     for (Member* method : elementsOf<Member>(superclass->methods))
-      if (isInheritedHook(method->name->text())) keepName(method->name);
+      if (isInheritedHook(method->name->text())) keepMethod(method);
 
   if (isRecord || declaresSerialVersionUid(*this)) return;
   for (Member* field : elementsOf<Member>(fields))
-    if (entersComputedUid(*field, MemberKind::Field)) keepName(field->name);
+    if (entersComputedUid(*field, MemberKind::Field)) keepMember(*field, KeepReason::Serialization, self);
   for (Member* method : elementsOf<Member>(methods))
-    if (entersComputedUid(*method, MemberKind::Method) && !isInitialiser(*method)) keepName(method->name);
+    if (entersComputedUid(*method, MemberKind::Method) && !isInitialiser(*method)) keepMethod(method);
 }

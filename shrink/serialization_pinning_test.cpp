@@ -25,9 +25,14 @@ class SerializationTest : public ClassTest {
     for (const auto& [flags, method] : methods) b.methods.push_back({flags, b.utf8(method), b.utf8("()Ljava/lang/Object;"), {}});
     return load(b.build(), name);
   }
+  // A field keeps its own name and place; a method keeps its name in every
+  // class.
   bool kept(const char* name) {
+    for (const auto& c : loaded)
+      for (Member* field : elementsOf<Member>(c->fields))
+        if (field->name->equalsText(name)) return field->keptAsIs;
     const NameRecord* record = nameTable.lookup(name, false);
-    return record->pinned && record->useCount > 0;
+    return (record->pinned & pinsMethods) && record->useCount > 0;
   }
 };
 
@@ -51,6 +56,12 @@ TEST_F(SerializationTest, SerializableThroughLoadedAndUnseenSupertypes) {
       {"subclass of a loaded exception", "p/Failure", {}, true},
       {"through a loaded superclass's interface", "p/Base", {}, true},
       {"plain object", "java/lang/Object", {}, false},
+      {"platform superclass that is not serializable", "java/util/AbstractMap", {}, false},
+      {"platform superclass that is serializable", "java/util/ArrayList", {}, true},
+      {"platform class the table does not know", "java/util/NotInThisJdk", {}, true},
+      {"library superclass", "org/lib/Entity", {}, true},
+      {"platform interface extending Serializable", "java/lang/Object", {"java/security/PrivateKey"}, true},
+      {"platform interface of another package", "java/lang/Object", {"javax/swing/Action"}, false},
       {"record", "java/lang/Record", {}, false},
       {"serializable record", "java/lang/Record", {"java/io/Serializable"}, true},
       {"enum", "java/lang/Enum", {"java/io/Serializable"}, false},

@@ -7,8 +7,9 @@
 #   build     compiler, CMake, zlib and GoogleTest (the build configures the
 #             unit tests by default), and a JDK for the sample program
 #   test      build, plus ObjectWeb ASM for the corpus test, strace for the
-#             order of a commit's system calls, and zip and unzip for the
-#             archive tests
+#             order of a commit's system calls, zip and unzip for the
+#             archive tests, and the JSON libraries the end-to-end programs
+#             store their data with
 #   ci        test, plus clang and its libFuzzer runtime for the fuzz run
 #   windows   mingw-w64 (the cross compiler for parvela.exe) with its zlib,
 #             wine to run it, Debian's GoogleTest sources to build them for
@@ -35,6 +36,8 @@ for purpose in "${@:-build}"; do
             need_command strace strace
             need_command zip zip
             need_command unzip unzip
+            need_file /usr/share/java/gson.jar libgoogle-gson-java
+            need_file /usr/share/java/jackson-databind.jar libjackson2-databind-java
             ;;&
         ci)
             need_command clang++ clang

@@ -39,7 +39,9 @@ usage)
     '-f	final executable (files will not be imported in later compilations)' \
     '-l	output listing of changes' '-n$	generate $ prefixed names instead of unicode' \
     '-nof	turn off effect of -f (-nof is default)' \
-    '-s	strip reflection data too (annotations, generic signatures, nesting, parameter names)' '' \
+    '-s	strip reflection data too (annotations, generic signatures, nesting, parameter names)' \
+    '-k pattern	keep the names of the members the pattern matches (repeatable)' \
+    '-w	say why each member that could be renamed keeps its name' '' \
     'Example: process all files in current directory and subdirectories' '  c:\parvela\parvela .' \
     'Example: process current directory only, list changes' '  c:\parvela\parvela -l *.class' \
     "Example: process an application's archive and its libraries' archives" '  c:\parvela\parvela app.jar lib\*.jar')
@@ -203,6 +205,69 @@ strip-anywhere)
       [ "$simple" = 'Nested$Inner' ] || fail "simple name '$simple' with $option"
     fi
   done
+  ;;
+keep-patterns)
+  # A pattern that matches no loaded class or member is a warning; the run
+  # goes on. A class pattern matches without members.
+  compile . "$here/Tiny.java"
+  run -l -k com.acme.Missing -k 'Tiny#nothing' -k Tiny -k 'Tiny#ma*' -k '**' Tiny.class
+  expect_status 0
+  expect_line "Warning: -k pattern matches nothing: com.acme.Missing"
+  expect_line "Warning: -k pattern matches nothing: Tiny#nothing"
+  [ "$(grep -c '^Warning: ' <<<"$out")" -eq 2 ] || fail "expected two warnings:"$'\n'"$out"
+  grep -q "^Processed 1 class files; " <<<"$out" || fail "expected one class processed:"$'\n'"$out"
+  java -Xverify:all -cp . Tiny | grep -qx tiny || fail "processed class does not run"
+  ;;
+malformed-patterns)
+  # A malformed pattern ends the run with one line, status 1 and no file
+  # touched, wherever it stands.
+  compile . "$here/Tiny.java"
+  before=$(checksums)
+  while IFS='|' read -r pattern problem; do
+    run -l Tiny.class -k "$pattern"
+    expect_status 1
+    expected=$(printf '%s\n' "$banner" "Error: Malformed -k pattern '$pattern': $problem")
+    [ "$out" = "$expected" ] || fail "pattern [$pattern]:"$'\n'"$(diff <(echo "$expected") <(echo "$out"))"
+  done <<'CASES'
+|empty
+#|no class name before #
+#secret|no class name before #
+Tiny#|an empty member name
+Tiny#a#b|more than one #
+com..Tiny|an empty name between separators
+com/|an empty name at the end
+com/***|more than two * in a row
+Tiny Two|the character ' '
+Tiny;|the character ';'
+Tiny#get.value|the character '.'
+CASES
+  run Tiny.class -k
+  expect_status 1
+  [ "$out" = "$(printf '%s\n' "$banner" "Error: -k needs a pattern")" ] || fail "missing pattern:"$'\n'"$out"
+  [ "$(checksums)" = "$before" ] || fail "an input changed"
+  ;;
+why)
+  # -w: every rule that keeps a name shows up with its evidence, line by
+  # line (Why.java holds one member per rule; its library is not
+  # processed). With -l it adds to the listing and replaces nothing.
+  javac --release 17 -d lib "$here/lib/Json.java" || fail "javac failed"
+  javac --release 17 -g -cp lib -d c "$here/Why.java" || fail "javac failed"
+  cp -R c both
+  cd c
+  run -w -f -k 'Config#secret' .
+  cd ..
+  expect_status 0
+  got=$(grep '^Kept ' <<<"$out")
+  expected=$(cat "$here/why.expected")
+  [ "$got" = "$expected" ] || fail "-w lines differ:"$'\n'"$(diff <(echo "$expected") <(echo "$got"))"
+  [ "$(grep -cv -e '^Kept ' -e '^Processed ' <<<"$out")" -eq 1 ] || fail "-w alone printed more than its lines:"$'\n'"$out"
+  java -Xverify:all -cp c:lib Why > /dev/null || fail "processed program does not run"
+  cd both
+  run -l -w -f -k 'Config#secret' .
+  cd ..
+  [ "$(grep '^Kept ' <<<"$out")" = "$expected" ] || fail "-w lines differ with -l"
+  grep -q '^Renamed ' <<<"$out" || fail "no rename listed with -l -w"
+  has_size_line Why || fail "no size line with -l -w"
   ;;
 leftovers)
   # What a run killed before its commit left: removed by the next run over

@@ -11,13 +11,28 @@
 #   release=<8|11|17>             passed to javac --release
 #   modes=<mode> ...              modes the program is tested in; a mode is
 #                                 "default" (no options) or options joined
-#                                 by commas, e.g. "-f,-n$" runs "-f" "-n$"
+#                                 by commas, e.g. "-f,-n$" runs "-f" "-n$";
+#                                 the word "together" among them (not an
+#                                 option) processes the classpath's jars
+#                                 with the program, see below
 #   javac=<option> ...            more javac options (optional)
 #   args=<argument> ...           program arguments (optional); args@<mode>=
 #                                 gives the arguments for one mode instead
 #   exchange=<file>               a file the program writes into the current
 #                                 directory when it is missing and reads when
 #                                 it is there (optional, see below)
+#   classpath=<jar>[:<jar>...]    libraries the program is compiled and run
+#                                 with (optional). In a mode with "together"
+#                                 their classes are unpacked into the
+#                                 program's class tree, so that parvela
+#                                 processes them with it; otherwise the jars
+#                                 stay untouched on the class path
+#   differs=<mode> ...            modes in which the processed program is
+#                                 expected to print something else than the
+#                                 original (a name it builds at run time was
+#                                 renamed): its output must differ, and the
+#                                 processed-twice run must print what the
+#                                 processed run printed (optional)
 #
 # Steps: compile with javac -g into orig/, run it and record stdout and exit
 # status (stderr is kept out of the comparison, since stack traces carry
@@ -64,6 +79,9 @@
 #   record-attribute-absent <modes> <class> <Attr>
 #                                             the same for the attributes of
 #                                             the components of a record
+#   output-names <modes> <class> <shape>      the processed program's output
+#                                             holds the processed name of the
+#                                             one member with that shape
 #   sourcefile-is-class <modes> <class>       SourceFile names the class's own
 #                                             internal name, e.g. "pkg/Foo"
 #   same-name <modes> <class> <shape> [| <class> <shape>]...
@@ -127,10 +145,17 @@ else
     read -r -a program_args <<< "$(config_value args)"
 fi
 exchange=$(config_value exchange)
+classpath=$(config_value classpath)
+differs=0
+[[ " $(config_value differs) " == *" $mode "* ]] && differs=1
 
 options=()
+together=0
 if [[ $mode != default ]]; then
-    IFS=, read -r -a options <<< "$mode"
+    IFS=, read -r -a words <<< "$mode"
+    for word in "${words[@]}"; do
+        if [[ $word == together ]]; then together=1; else options+=("$word"); fi
+    done
 fi
 
 work=$(mktemp -d)
@@ -148,13 +173,26 @@ echo "== $name, mode $mode"
 # Compile.
 mapfile -t sources < <(cd "$program" && find . -name '*.java' | sort)
 [[ ${#sources[@]} -gt 0 ]] || die "no Java sources in $program"
-if ! (cd "$program" && javac --release "$release" -g "${javac_options[@]}" -d "$work/orig" "${sources[@]}") > javac.log 2>&1; then
+javac_classpath=()
+[[ -n $classpath ]] && javac_classpath=(-cp "$classpath")
+if ! (cd "$program" && javac --release "$release" -g "${javac_options[@]}" "${javac_classpath[@]}" -d "$work/orig" "${sources[@]}") > javac.log 2>&1; then
     cat javac.log
     die "javac failed"
 fi
+# The libraries, unpacked into the class tree or left on the class path.
+run_classpath() { echo "$1"; }
+if [[ -n $classpath && $together -eq 1 ]]; then
+    IFS=: read -r -a jars <<< "$classpath"
+    for jar in "${jars[@]}"; do
+        [[ -f $jar ]] || die "library $jar not found"
+        (cd orig && unzip -q -o "$jar" -x 'META-INF/*' '*module-info.class') || die "cannot unpack $jar"
+    done
+elif [[ -n $classpath ]]; then
+    run_classpath() { echo "$1:$classpath"; }
+fi
 
 # Reference run.
-timeout 120 java -cp orig "$main_class" "${program_args[@]}" > orig.out 2> orig.err
+timeout 120 java -cp "$(run_classpath orig)" "$main_class" "${program_args[@]}" > orig.out 2> orig.err
 orig_status=$?
 [[ $orig_status -ne 124 ]] || die "original program timed out"
 echo "original program: exit status $orig_status, $(wc -l < orig.out) lines of output"
@@ -169,14 +207,23 @@ if [[ $tool_status -ne 0 ]]; then
 fi
 
 # Runs the program from the classes in $1 under full verification and
-# compares output and status with the original run; $2 names the run, $3
-# (default $1) names its output files.
+# compares output and status with the original run (with $expected, the
+# output expected); $2 names the run, $3 (default $1) names its output files.
+expected=orig.out
 check_run() {
     local dir=$1 label=$2 out=${3:-$1} status
-    timeout 120 java -Xverify:all -cp "$dir" "$main_class" "${program_args[@]}" > "$out.out" 2> "$out.err"
+    timeout 120 java -Xverify:all -cp "$(run_classpath "$dir")" "$main_class" "${program_args[@]}" > "$out.out" 2> "$out.err"
     status=$?
     [[ $status -ne 124 ]] || fail "$label program timed out"
-    if ! diff -u --label original --label "$label" orig.out "$out.out"; then
+    if [[ $differs -eq 1 && $out == proc ]]; then
+        if cmp -s orig.out proc.out; then
+            fail "$label program printed what the original printed, expected a difference"
+        else
+            echo "as expected, the $label program prints something else:"
+            diff -u --label original --label "$label" orig.out proc.out
+        fi
+        expected=proc.out
+    elif ! diff -u --label original --label "$label" "$expected" "$out.out"; then
         fail "$label program printed different output"
     fi
     if [[ $status -ne $orig_status ]]; then
@@ -471,6 +518,14 @@ run_check() { # <line-number> <kind> <class> <rest>
                 || { fail "$where: original $cls has no NameAndType $before:$descriptor"; return; }
             has_constant proc "$cls" NameAndType "$after:$descriptor" \
                 || fail "$where: $cls has no NameAndType $after:$descriptor (the new name of '$before')"
+            ;;
+        output-names)
+            local after
+            after=$(names_of_shape proc "$cls" "$rest")
+            [[ -n $after && $(wc -l <<< "$after") -eq 1 ]] \
+                || { fail "$where: $cls has not exactly one member shaped '$rest'"; return; }
+            grep -qF -- "$after" proc.out \
+                || fail "$where: the processed program's output does not show '$after', the processed name of '$rest'"
             ;;
         sourcefile-is-class)
             local expected="SourceFile: \"${cls%.class}\""

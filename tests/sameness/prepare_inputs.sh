@@ -26,8 +26,9 @@ for program_dir in "$source_dir"/tests/e2e/programs/*/; do
   [[ -f $program_dir/config ]] || continue
   name=$(basename "$program_dir")
   release=$(sed -n 's/^release=//p' "$program_dir/config")
+  classpath=$(sed -n 's/^classpath=//p' "$program_dir/config")
   mapfile -t sources < <(cd "$program_dir" && find . -name '*.java' | LC_ALL=C sort)
-  (cd "$program_dir" && javac -nowarn --release "${release:-17}" -g -d "$programs/$name" "${sources[@]}")
+  (cd "$program_dir" && javac -nowarn --release "${release:-17}" -g ${classpath:+-cp "$classpath"} -d "$programs/$name" "${sources[@]}")
 done
 javac -nowarn --release 11 -g -d "$programs/modular" --module-source-path "$source_dir/tests/e2e/modular" -m m.demo
 javac -nowarn --release 8 -g -d "$programs/shop" "$source_dir"/tests/sample/shop/*.java

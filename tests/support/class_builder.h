@@ -4,6 +4,7 @@
 #define PARVELA_TESTS_SUPPORT_CLASS_BUILDER_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,20 @@ class ByteWriter {
   }
   std::vector<uint8_t> bytes;
 };
+
+// Pieces of method code, for code bodies written by hand.
+namespace bytecode {
+inline std::vector<uint8_t> u2(int value) { return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}; }
+inline std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (const std::vector<uint8_t>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+// Instructions with a two-byte pool index.
+inline std::vector<uint8_t> ldc(int index) { return join({{0x13}, u2(index)}); }  // ldc_w
+inline std::vector<uint8_t> invokestatic(int index) { return join({{0xB8}, u2(index)}); }
+inline std::vector<uint8_t> invokevirtual(int index) { return join({{0xB6}, u2(index)}); }
+}  // namespace bytecode
 
 class ClassBuilder {
  public:

@@ -37,8 +37,9 @@ fail() {
 for program_dir in "$programs"/*/; do
     name=$(basename "$program_dir")
     release=$(sed -n 's/^release=//p' "$program_dir/config")
+    classpath=$(sed -n 's/^classpath=//p' "$program_dir/config")
     mapfile -t sources < <(cd "$program_dir" && find . -name '*.java' | LC_ALL=C sort)
-    (cd "$program_dir" && javac --release "${release:-8}" -g -d "$work/inputs/$name" "${sources[@]}") ||
+    (cd "$program_dir" && javac --release "${release:-8}" -g ${classpath:+-cp "$classpath"} -d "$work/inputs/$name" "${sources[@]}") ||
         { echo "FAIL: javac failed for $name"; exit 1; }
 done
 java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")

@@ -17,7 +17,8 @@ class Service<@Checked("T") T extends @Checked("bound") Comparable<T>> extends @
     @Tag(value = "host", aliases = "h")
     private String host = "localhost";
 
-    // Not annotated: a framework never sees it, so it may be renamed.
+    // Not annotated, but Main lists the fields of this class by reflection,
+    // so every field keeps its name.
     private long calls;
 
     private List<@Checked("element") String> names = List.of("a", "b");

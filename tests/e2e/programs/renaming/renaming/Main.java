@@ -48,7 +48,7 @@ public class Main {
         Tag t = new Tag(7);
         t.add(5);
         t.add(t.x());
-        System.out.println(t.label() + " " + t.id + " " + t.sum() + " " + new Meter().total());
+        System.out.println(t.label() + " " + t.id + " " + t.sum() + " " + new Meter().total() + " " + new Dial().read());
 
         StringBuilder sink = new StringBuilder();
         Task task = new Task();

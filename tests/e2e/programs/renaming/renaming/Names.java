@@ -3,7 +3,8 @@ package renaming;
 // Members whose names stay.
 class Tag {
     int id;
-    // Also the name of a public method of Meter.
+    // Also the name of a public method of Meter: a field is renamed all the
+    // same, since fields do not override.
     private int total;
 
     Tag(int id) {
@@ -30,5 +31,17 @@ class Tag {
 class Meter {
     public int total() {
         return 42;
+    }
+}
+
+// A private method named like a public method of another class keeps its
+// name: a method of that name is kept in every class.
+class Dial {
+    private int total() {
+        return 7;
+    }
+
+    int read() {
+        return total() * 2;
     }
 }

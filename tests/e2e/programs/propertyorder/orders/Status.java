@@ -1,0 +1,6 @@
+package orders;
+
+public enum Status {
+    OPEN,
+    SHIPPED
+}
