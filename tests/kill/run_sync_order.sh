@@ -25,6 +25,9 @@ for i in 1 2 3; do
 done
 javac -g -d "$work/tree" "$work"/src/*.java "$work"/src/sub/*.java > "$work/javac.log" 2>&1 || { cat "$work/javac.log"; die "javac failed"; }
 
+# The leak checker of a sanitizer build cannot run under ptrace; the other
+# checks still do.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (cd "$work/tree" && strace -f -qq -o "$work/trace" \
     -e trace=syncfs,fsync,fdatasync,rename,renameat,renameat2,link,linkat,unlink,unlinkat,write "$tool" .) > "$work/out" ||
     { cat "$work/out"; die "parvela failed under strace"; }
