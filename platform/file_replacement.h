@@ -49,9 +49,9 @@ class TemporaryFile {
   const std::string& name() const { return fileName; }
   // Appends `count` bytes; false when the write fails.
   bool write(const uint8_t* bytes, std::size_t count);
-  // Gives the file the properties it keeps and closes it, having started
-  // (POSIX) or finished (Windows) putting its data on disk; false when the
-  // close fails.
+  // Gives the file the properties it keeps and closes it, on Windows having
+  // put its data on disk (on POSIX syncFileSystems does it for all files at
+  // once); false when the close fails.
   bool close(const ReplacementTarget& target);
   // write, then close.
   bool writeAndClose(const std::vector<uint8_t>& bytes, const ReplacementTarget& target) {

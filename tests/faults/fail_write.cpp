@@ -165,10 +165,6 @@ int syncfs(int descriptor) {
   countedOnDescriptor("syncfs", descriptor);
   return next<int (*)(int)>("syncfs")(descriptor);
 }
-int sync_file_range(int descriptor, off64_t offset, off64_t count, unsigned int flags) {
-  countedOnDescriptor("sync_file_range", descriptor);
-  return next<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range")(descriptor, offset, count, flags);
-}
 int link(const char* from, const char* to) {
   counted("link", to);
   return next<int (*)(const char*, const char*)>("link")(from, to);
