@@ -46,8 +46,9 @@ std::string ClassArchive::entryPath(size_t entry) const {
 std::string readEntry(ByteSource& source, const ClassArchive& archive, size_t entry, EntryInflater& inflater,
                       std::unique_ptr<uint8_t[]>& bytes) {
   const ZipEntry& e = archive.directory.entries[entry];
-  thread_local std::vector<uint8_t> stored;
-  stored.resize(static_cast<size_t>(e.compressedSize));
+  // Not kept per thread: mingw-w64's runtime may run a thread_local's
+  // destructor over memory it has already let go of.
+  std::vector<uint8_t> stored(static_cast<size_t>(e.compressedSize));
   if (!source.readAt(e.dataOffset, stored.data(), stored.size())) return "Could not read " + archive.path;
   const std::string problem = inflater.inflate(e.method, stored.data(), stored.size(), e.size, e.crc, bytes);
   if (!problem.empty()) return "Malformed archive (" + problem + "): " + archive.entryPath(entry);

@@ -35,7 +35,10 @@ int walkArchive(const std::string& path, const std::function<void(WalkStep)>& ta
     take(std::move(step));
     return 1;
   }
-  thread_local EntryInflater inflater;
+  // One per archive, not one per thread: mingw-w64's runtime may run a
+  // thread_local's destructor over memory it has already let go of, and
+  // this one frees zlib's state.
+  EntryInflater inflater;
   auto archive = std::make_shared<ClassArchive>();
   const std::string problem = readClassArchive(source, path, *archive, inflater);
   if (!problem.empty()) fail(take, problem);
