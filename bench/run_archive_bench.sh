@@ -29,11 +29,8 @@ java_home=$(dirname "$(dirname "$(readlink -f "$(command -v java)")")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-echo "machine: $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores," \
-  "$(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo), $(uname -sr)," \
-  "$(df -T "$work" | awk 'NR == 2 {print $2}') in $work"
-echo "parvela: $tool"
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+. "$(dirname "$0")/describe_machine.sh"
+describe_machine "$tool" "$work"
 
 jimage extract --dir "$work/platform" "$java_home/lib/modules"
 (cd "$work/platform" && zip -q -r -X "$work/platform.jar" .)
